@@ -1,0 +1,247 @@
+#include "main/SearchControl.h"
+
+#include "main/ListDatabaseUpkeep.h"
+#include "main/MainController.h"
+#include "main/SearchHost.h"
+#include "platform/Conventions.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+SearchControl::SearchControl(
+    MainController& controller, Prompter& prompter, ListDatabaseUpkeep& upkeep, SearchHost& host)
+    : m_controller(controller)
+    , m_prompter(prompter)
+    , m_upkeep(upkeep)
+    , m_host(host)
+    , m_copyTemplate(&SearchControl::copyTemplate)
+{
+}
+
+QString SearchControl::reviewCaption(const MainSettings& settings)
+{
+    QString caption = modeCaption(settings.mode);
+    if (settings.softMatch)
+        caption += QStringLiteral(", SOFT MATCHING");
+    if (settings.ignoreExtension)
+        caption += QStringLiteral(", IGNORE TYPE");
+    if (!settings.ifcd.trimmed().isEmpty())
+        caption += QStringLiteral(", IFCD");
+    return caption;
+}
+
+QString SearchControl::slowModeWarning()
+{
+    return QStringLiteral("The comparison mode you have chosen requires that I read each individual file to compute "
+                          "color statistics.  This will take substantially longer.  Do you wish to continue?");
+}
+
+QString SearchControl::resumeAnywayQuestion()
+{
+    return QStringLiteral("The Directory Pre-Scan was not completed on your last session.\r\rWould you like to "
+                          "resume where you last left off anyway?");
+}
+
+bool SearchControl::copyTemplate(const QString& templatePath, const QString& target, QString* error)
+{
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The template %1 cannot be read.").arg(templatePath));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return fail(QStringLiteral("The directory %1 cannot be created.").arg(QFileInfo(target).absolutePath()));
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("%1 cannot be written.").arg(target));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("The template %1 cannot be read.").arg(templatePath));
+        if (copy.write(chunk) != chunk.size())
+            return fail(QStringLiteral("%1 cannot be written.").arg(target));
+    }
+    if (!copy.commit())
+        return fail(QStringLiteral("%1 cannot be written.").arg(target));
+    return true;
+}
+
+GoResult SearchControl::refuse(const QString& text)
+{
+    m_prompter.tell(text);
+    return GoResult::NotStarted;
+}
+
+GoResult SearchControl::stop()
+{
+    m_searchRunning = false;
+    return GoResult::NotStarted;
+}
+
+GoResult SearchControl::go()
+{
+    MainSettings& settings = m_controller.settings();
+    Session& session = m_controller.session();
+
+    if (m_controller.writeINI() == ProgramOutcome::EndProgram) {
+        m_host.endProgramNow();
+        return GoResult::ProgramEnded;
+    }
+    if (m_controller.listSavedAutomatically()) {
+        m_controller.saveList(settings.listName);
+        m_host.settingsChanged();
+    }
+    // A name that cannot name a file in the data directory counts as no name.
+    if (settings.listName.trimmed().isEmpty() || ListFiles::isUnsafeName(settings.listDatabaseName()))
+        return refuse(QStringLiteral("Please name and save the directory list."));
+    if (!settings.ifcd.trimmed().isEmpty() && settings.exclusive)
+        return refuse(QStringLiteral("You may not combine the IFCD and Exclusive search options..."));
+    if (m_searchRunning)
+        return GoResult::NotStarted;
+
+    m_searchRunning = true;
+    session.SessionMode = QStringLiteral("NEW");
+    session.WasSearchMinmized = false;
+
+    // A state file left by an interrupted stage sends the search straight back to that stage.
+    if (QFile::exists(m_controller.stateFile(QStringLiteral("Scanning.dat"))))
+        return runFrom(Step::PreScan);
+    if (QFile::exists(m_controller.stateFile(QStringLiteral("Matching.dat"))))
+        return runFrom(Step::PreMatch);
+
+    settings.ifcd = settings.ifcd.trimmed();
+    if (settings.filter.isEmpty())
+        settings.filter = QStringLiteral("*");
+    m_host.settingsChanged();
+    if (settings.tickedTypeCount() == 0) {
+        m_prompter.tell(QStringLiteral("You have not selected any file types..."));
+        return stop();
+    }
+
+    GoResult stopped = GoResult::NotStarted;
+    const Step step = prepare(stopped);
+    if (step == Step::NewSearch)
+        return stopped;
+    return runFrom(step);
+}
+
+SearchControl::Step SearchControl::prepare(GoResult& stopped)
+{
+    const MainSettings& settings = m_controller.settings();
+    Session& session = m_controller.session();
+    const QString database = m_upkeep.listDatabasePath();
+    const bool databaseExists = QFileInfo::exists(database);
+
+    if (!databaseExists) {
+        session.StoppedAtRecord = 0;
+    } else if (!settings.gather) {
+        if (!session.ChangedSearch && session.StoppedAtRecord >= 1) {
+            session.SessionMode = QStringLiteral("RESUME");
+            m_host.showResumeDialog();
+            if (session.SearchCompleted == QLatin1String("NO") && session.SessionMode == QLatin1String("RESUME")) {
+                const MsgAnswer answer = m_prompter.ask(Message { resumeAnywayQuestion(),
+                    QStringLiteral("Resume session?"), MsgButtons::YesNo, MsgIcon::Information, 1 });
+                if (answer != MsgAnswer::Yes)
+                    session.SessionMode = QStringLiteral("NEW");
+            }
+        } else {
+            session.SessionMode = QStringLiteral("NEW");
+            m_host.showResumeDialog();
+        }
+        if (session.SessionMode == QLatin1String("RESUME"))
+            return Step::Review;
+        session.StoppedAtRecord = 0;
+    }
+
+    const bool slowMode = settings.mode == ComparisonMode::AverageRgb || settings.mode == ComparisonMode::QuadrantRgb
+        || settings.mode == ComparisonMode::Pattern;
+    if (!session.NoWarnings && !settings.gather && slowMode) {
+        const MsgAnswer answer = m_prompter.ask(
+            Message { slowModeWarning(), QStringLiteral("Warning"), MsgButtons::YesNo, MsgIcon::Information, 1 });
+        if (answer != MsgAnswer::Yes) {
+            stopped = stop();
+            return Step::NewSearch;
+        }
+    }
+
+    if (!databaseExists) {
+        // No search may start without the list's database.
+        QString error;
+        const QString templatePath = m_controller.stateFile(QStringLiteral("tolq.mdb"));
+        if (!m_copyTemplate(templatePath, database, &error)) {
+            m_prompter.tell(QStringLiteral("Unable to create the list database from the template...\r\r") + error);
+            stopped = stop();
+            return Step::NewSearch;
+        }
+        return Step::PreScan;
+    }
+
+    const ListFiles& lists = m_controller.listFiles();
+    const QString db = settings.listDatabaseName();
+    const QDate today = m_upkeep.today();
+    if (!QFileInfo::exists(m_upkeep.listTagPath())) {
+        if (!lists.writeMonthTag(db, today)) {
+            m_prompter.tell(QStringLiteral("Unable to create LIST TAG file"));
+            stopped = stop();
+            return Step::NewSearch;
+        }
+        return Step::PreScan;
+    }
+    const std::optional<QString> tag = lists.readMonthTag(db);
+    if (!tag) {
+        m_prompter.tell(QStringLiteral("Unable to read LIST TAG file"));
+        m_searchRunning = false;
+        m_host.endProgramNow();
+        stopped = GoResult::ProgramEnded;
+        return Step::NewSearch;
+    }
+    // A failed compaction has said so; the search goes on with the database as it was.
+    if (tag->trimmed() != QString::number(today.month()))
+        m_upkeep.compactListDatabase();
+    return Step::PreScan;
+}
+
+GoResult SearchControl::runFrom(Step step)
+{
+    MainSettings& settings = m_controller.settings();
+    Session& session = m_controller.session();
+
+    if (step == Step::PreScan) {
+        m_host.stopAnimation();
+        m_host.hideMainWindow();
+        session.SearchUnloaded = false;
+        m_host.showPreScan();
+        if (!m_host.waitUntil(session.SearchUnloaded)) {
+            m_searchRunning = false;
+            return GoResult::ProgramEnded;
+        }
+        if (settings.gather) {
+            m_searchRunning = false;
+            m_host.pressQuit();
+            return GoResult::Gathered;
+        }
+        step = Step::PreMatch;
+    }
+    if (step == Step::PreMatch && settings.preMatch) {
+        session.PrematchUnloaded = false;
+        m_host.showPreMatch();
+        if (!m_host.waitUntil(session.PrematchUnloaded)) {
+            m_searchRunning = false;
+            return GoResult::ProgramEnded;
+        }
+    }
+
+    m_host.stopAnimation();
+    m_host.hideMainWindow();
+    m_host.showReview(settings.snapshot, reviewCaption(settings));
+    settingschange::setSearchBox(settings.gather, false, session);
+    m_searchRunning = false;
+    m_host.settingsChanged();
+    return GoResult::Reviewing;
+}
