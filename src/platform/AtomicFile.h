@@ -8,7 +8,8 @@
 // Every file the program writes goes through here and reaches the disk whole or not at all: the
 // bytes go to a new file beside the target, every write and the sync to the disk are checked,
 // and only then is the new file renamed over the old one. On any failure the old file stays as
-// it was and the new one is removed.
+// it was and the new one is removed. A link to a file stays a link: the file it leads to is the
+// one replaced, by a new file beside it.
 namespace atomicfile {
 
 enum class Step { Create, Write, Sync, Close, Rename };
