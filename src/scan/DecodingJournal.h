@@ -33,10 +33,10 @@ public:
         QSet<QString> suspects; // read beside others, or not yet read on its own
     };
 
-    // The most entries a record holds: the pictures the workers may hold (the files ahead of the
-    // loop and its own) and as many suspects again. A worker may still be reading a picture it
-    // dropped besides: on a machine of thousands of threads the next run may take such a record
-    // as torn.
+    // The most entries a record holds: room for every file the loop may have ahead of it and its
+    // own, and as many suspects again. A record names only the pictures released to the workers
+    // (StatisticsPipeline::window()), far fewer; the bound stays, so that records of any earlier
+    // run, which named the whole look-ahead, are still read whole.
     static constexpr qsizetype MostEntries = 2 * (StatisticsPipeline::MostFilesAhead + 1);
     // A path of PATH_MAX bytes or more cannot be opened, so no reading of it ends the process.
     static constexpr qsizetype MostPathBytes = PATH_MAX - 1;

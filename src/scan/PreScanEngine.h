@@ -115,7 +115,7 @@ private:
     PendingFile* nextPending(const QString& fileType);
     void dropPending();
     void lookup(PendingFile& item);
-    void recordAhead(bool needed);
+    void recordAhead();
     void recordReading(const QStringList& reading, bool alone, bool sync);
     StatisticsResult measure(PendingFile& item);
     StatisticsResult measureAlone(PendingFile& item);

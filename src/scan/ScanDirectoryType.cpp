@@ -133,20 +133,17 @@ void PreScanEngine::lookup(PendingFile& item)
         item.ticket = m_pipeline->submit(job);
 }
 
-// The pictures handed to the workers are recorded before a worker may start them, many at a
-// time: new jobs wait until they are an eighth of the files ahead (fewer leave the workers idle
-// between records), or until the loop needs one of them. Not synced: the write outlives the
-// process, and a record lost with the power only names suspects, which cost a reading on their
-// own, never a picture passed over.
-void PreScanEngine::recordAhead(bool needed)
+// The pictures handed to the workers are recorded before a worker may start them, a batch at a
+// time, and the record names only what the workers may read until the next: those being read, those
+// released and waiting, and the batch. Not synced: the write outlives the process, and a record lost
+// with the power only names suspects, which cost a reading on their own, never a picture passed over.
+void PreScanEngine::recordAhead()
 {
-    const std::size_t held = std::size_t(m_pipeline->heldJobs());
-    if (held == 0)
+    if (!m_pipeline->releaseDue())
         return;
-    if (!needed && held < qMax(std::size_t(m_pipeline->threads()), m_lookedUpAhead / 8))
-        return;
-    recordReading(m_pipeline->unfinished(), false, false);
-    m_pipeline->release();
+    const StatisticsPipeline::Release next = m_pipeline->nextRelease();
+    recordReading(next.files, false, false);
+    m_pipeline->release(next.count);
 }
 
 // The guard against a picture that ends the process is never off in silence: a record that
@@ -177,11 +174,18 @@ StatisticsResult PreScanEngine::measure(PendingFile& item)
         commitBeforeWait(false);
         return m_pipeline->take(item.ticket);
     }
-    recordAhead(m_pipeline->held(item.ticket));
+    recordAhead();
     if (!m_pipeline->wait(item.ticket, 0)) {
         commitBeforeWait(false);
-        while (!m_pipeline->wait(item.ticket, ResultWaitMs)) {
-            commitBeforeWait(true);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const StatisticsPipeline::Wake wake = m_pipeline->awaitResult(item.ticket, ResultWaitMs);
+            if (wake == StatisticsPipeline::Wake::Result)
+                break;
+            if (wake == StatisticsPipeline::Wake::Release)
+                recordAhead();
+            commitBeforeWait(waited.elapsed() >= ResultWaitMs);
             m_ports.yielder.yield();
         }
     }
@@ -325,7 +329,7 @@ void PreScanEngine::ScanDirectoryType(const QString& fileType)
 
     for (;;) {
         lookAhead();
-        recordAhead(false);
+        recordAhead();
         PendingFile* head = nextPending(fileType);
         if (!head)
             break;

@@ -9,6 +9,7 @@ StatisticsPipeline::StatisticsPipeline(int threads, Measurer measurer, qint64 bu
     , m_budget(budgetPixels)
     // Rounded up: a share rounded down would let one file more into the budget.
     , m_leastCharge(qMax<qint64>(1, (m_budget.capacity() + MostFilesAhead - 1) / MostFilesAhead))
+    , m_window(int(qMin<qint64>(qint64(ReleasedPerThread) * m_threads, MostFilesAhead)))
 {
     if (m_threads > 1) {
         for (int i = 0; i < m_threads; ++i)
@@ -45,6 +46,8 @@ StatisticsPipeline::TicketPtr StatisticsPipeline::submit(StatisticsJob job)
         if (m_holding && background()) {
             ticket->released = false;
             ++m_held;
+        } else if (background()) {
+            ++m_releasedWaiting;
         }
         if (background())
             m_queue.push_back(ticket);
@@ -68,10 +71,9 @@ void StatisticsPipeline::work()
                 return;
             ticket = std::move(m_queue.front());
             m_queue.pop_front();
-            if (!ticket->released)
-                --m_held;
             if (ticket->dropped)
                 continue;
+            --m_releasedWaiting;
             ticket->started = true;
             m_reading.push_back(ticket.get());
         }
@@ -114,6 +116,18 @@ bool StatisticsPipeline::wait(const TicketPtr& ticket, int timeoutMs)
     return m_resultReady.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return ticket->done; });
 }
 
+// Every finished job wakes the loop, which may then release the next batch at once: the workers
+// never wait for the loop's own turn to wait.
+StatisticsPipeline::Wake StatisticsPipeline::awaitResult(const TicketPtr& ticket, int timeoutMs)
+{
+    if (!background())
+        return Wake::Result;
+    std::unique_lock lock(m_mutex);
+    m_resultReady.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [&] { return ticket->done || releaseDueLocked(); });
+    return ticket->done ? Wake::Result : releaseDueLocked() ? Wake::Release : Wake::Timeout;
+}
+
 void StatisticsPipeline::settle(Ticket& ticket)
 {
     m_ahead -= ticket.charge;
@@ -138,44 +152,61 @@ StatisticsResult StatisticsPipeline::take(const TicketPtr& ticket)
 void StatisticsPipeline::discard(const TicketPtr& ticket)
 {
     std::lock_guard lock(m_mutex);
+    if (!ticket->dropped && !ticket->started && background())
+        --(ticket->released ? m_releasedWaiting : m_held);
     ticket->dropped = true;
     settle(*ticket);
 }
 
-bool StatisticsPipeline::held(const TicketPtr& ticket) const
+bool StatisticsPipeline::releaseDueLocked() const
 {
-    std::lock_guard lock(m_mutex);
-    return !ticket->released;
+    const int room = m_window - int(m_reading.size()) - m_releasedWaiting;
+    return m_held > 0 && room >= qMin(m_threads, m_held);
 }
 
-int StatisticsPipeline::heldJobs() const
+bool StatisticsPipeline::releaseDue() const
 {
     std::lock_guard lock(m_mutex);
-    return m_held;
+    return releaseDueLocked();
 }
 
-QStringList StatisticsPipeline::unfinished() const
+StatisticsPipeline::Release StatisticsPipeline::nextRelease() const
 {
     std::lock_guard lock(m_mutex);
-    QStringList files;
+    Release next;
     for (const Ticket* ticket : m_reading)
-        files << ticket->job.filePath;
+        next.files << ticket->job.filePath;
+    // The jobs released come first in the queue: they are released in the order submitted.
+    const int room = m_window - int(m_reading.size()) - m_releasedWaiting;
     for (const TicketPtr& ticket : m_queue) {
-        if (!ticket->dropped)
-            files << ticket->job.filePath;
+        if (ticket->dropped)
+            continue;
+        if (!ticket->released) {
+            if (next.count == room)
+                break;
+            ++next.count;
+        }
+        next.files << ticket->job.filePath;
     }
-    return files;
+    return next;
 }
 
-void StatisticsPipeline::release()
+void StatisticsPipeline::release(int count)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_held == 0)
-            return;
-        for (const TicketPtr& ticket : m_queue)
+        for (const TicketPtr& ticket : m_queue) {
+            if (m_held == 0 || count == 0)
+                break;
+            if (ticket->released)
+                continue;
             ticket->released = true;
-        m_held = 0;
+            if (ticket->dropped)
+                continue;
+            --m_held;
+            ++m_releasedWaiting;
+            --count;
+        }
     }
     m_jobReady.notify_all();
 }

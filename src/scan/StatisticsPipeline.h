@@ -27,7 +27,8 @@ struct StatisticsMeasurer
 // their pixels, at least a small share of the budget each, from the moment a worker has read the
 // picture's header (before that, at that share).
 // Held, the jobs submitted wait for release() before a worker starts them, so that the caller can
-// first record what is about to be read.
+// first record what is about to be read; then only a few are released at a time (the window), so
+// that such a record names what the workers may be reading, never the whole look-ahead.
 class StatisticsPipeline
 {
 public:
@@ -40,6 +41,18 @@ public:
     // share of the budget at least, so that the jobs submitted and not yet taken while hasRoom()
     // held are never more than this many.
     static constexpr qint64 MostFilesAhead = 2048;
+    // Held jobs released and not yet finished, at most: a picture being read and two waiting for
+    // each worker, so that no worker waits for the next record while the loop writes its rows.
+    static constexpr int ReleasedPerThread = 3;
+    // What wakes awaitResult().
+    enum class Wake { Result, Release, Timeout };
+    // The pictures that may be read once `count` more held jobs are released: those being read,
+    // those released and waiting, and those `count`.
+    struct Release
+    {
+        QStringList files;
+        int count = 0;
+    };
 
     explicit StatisticsPipeline(int threads, Measurer measurer = {}, qint64 budgetPixels = PixelBudget::DefaultPixels);
     // Drops the jobs not started and waits for those running.
@@ -56,18 +69,23 @@ public:
     TicketPtr submit(StatisticsJob job);
     // Waits up to timeoutMs for the result; true when it is there (then take() returns at once).
     bool wait(const TicketPtr& ticket, int timeoutMs);
+    // The same, and wakes early when held jobs are due for release (see releaseDue()).
+    Wake awaitResult(const TicketPtr& ticket, int timeoutMs);
     StatisticsResult take(const TicketPtr& ticket);
     // Drops a job whose result is no longer wanted.
     void discard(const TicketPtr& ticket);
 
     // From now on a job submitted waits for release().
     void holdJobs() { m_holding = true; }
-    bool held(const TicketPtr& ticket) const;
-    int heldJobs() const;
-    // The files of the jobs submitted that may still be read: not finished, and not dropped
-    // before a worker started them.
-    QStringList unfinished() const;
-    void release();
+    // The most jobs released and not finished at once.
+    int window() const { return m_window; }
+    // Held jobs wait, and the window has room for a batch of them: a worker's worth, or all of
+    // them when fewer wait.
+    bool releaseDue() const;
+    // The next batch: as many held jobs as the window has room for, in the order submitted.
+    Release nextRelease() const;
+    // Releases the first `count` held jobs (all of them when count is negative).
+    void release(int count = -1);
     // Waits up to timeoutMs until no worker is reading a file; true when none is.
     bool waitIdle(int timeoutMs);
 
@@ -75,6 +93,7 @@ private:
     void work();
     // The job leaves the look-ahead; with m_mutex held.
     void settle(Ticket& ticket);
+    bool releaseDueLocked() const;
 
     int m_threads;
     Measurer m_measurer;
@@ -87,7 +106,9 @@ private:
     std::condition_variable m_resultReady;
     std::deque<TicketPtr> m_queue;
     std::vector<const Ticket*> m_reading; // started and not finished
-    int m_held = 0;
+    const int m_window;
+    int m_held = 0; // submitted, not released and not dropped
+    int m_releasedWaiting = 0; // released, not started and not dropped
     bool m_holding = false;
     bool m_stopping = false;
 };

@@ -22,6 +22,10 @@ class tst_FatalPicture : public QObject
 private Q_SLOTS:
     void passedOverAloneWithinTwoResumes_data();
     void passedOverAloneWithinTwoResumes();
+    void killedTwiceBlamesNoSoundPicture_data();
+    void killedTwiceBlamesNoSoundPicture();
+    void readAloneOnlyOnceItsRecordIsOnDisk_data();
+    void readAloneOnlyOnceItsRecordIsOnDisk();
     void blameReadBack_data();
     void blameReadBack();
     void removesOnlyItsOwnRecord_data();
@@ -94,6 +98,100 @@ void tst_FatalPicture::passedOverAloneWithinTwoResumes()
     QCOMPARE(fatalRow.first().CHECKSUM, QStringLiteral(" "));
     // Nothing left for a next run to resume or to suspect.
     QCOMPARE(QDir(f.programDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+namespace {
+
+// One directory of small pictures, p000.png on, for a gather.
+QStringList gatherOfPictures(ScanFixture& f, int count)
+{
+    f.setType(".JPG", false);
+    f.setType(".PNG", true);
+    f.settings.gather = true;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0'));
+        f.image(QStringLiteral("a"), name, i);
+        paths << f.dir(QStringLiteral("a")) + name;
+    }
+    f.settings.directories << f.entry(QStringLiteral("a"));
+    return paths;
+}
+
+qsizetype measuredRows(const ScanFixture& f)
+{
+    return f.rows(QStringLiteral("length(PXLRAY) = 100")).size();
+}
+
+} // namespace
+
+// A kill names as suspects only what the workers may have been reading, never the files the loop
+// has looked at ahead: so the next run reads few pictures on its own, and a second kill during it
+// lands on a picture read beside others, which no run blames.
+void tst_FatalPicture::killedTwiceBlamesNoSoundPicture_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("four threads") << 4;
+    QTest::newRow("eight threads") << 8;
+}
+
+void tst_FatalPicture::killedTwiceBlamesNoSoundPicture()
+{
+    QFETCH(int, threads);
+    ScanFixture f;
+    const QStringList pictures = gatherOfPictures(f, 200);
+    const QString record = DecodingJournal::pathIn(f.programDirectory());
+    const auto runStoppedAt = [&](const QByteArray& name) {
+        return runInChild(
+            [&] {
+                stopAtCall({ CallKind::Open }, name, StopWhen::Before);
+                f.run(threads);
+                return f.prompter.texts().join(QLatin1Char('\n'));
+            },
+            120);
+    };
+    QCOMPARE(runStoppedAt("/p050.png"), stoppedAnswer());
+    const DecodingJournal::Contents first = DecodingJournal::read(record);
+    QVERIFY(first.alone.isEmpty());
+    QVERIFY(first.suspects.contains(pictures.at(50)));
+    QVERIFY2(first.suspects.size() <= 4 * threads, qPrintable(QString::number(first.suspects.size())));
+    QCOMPARE(runStoppedAt("/p150.png"), stoppedAnswer());
+    const DecodingJournal::Contents second = DecodingJournal::read(record);
+    QVERIFY(second.alone.isEmpty());
+    QVERIFY(second.suspects.contains(pictures.at(150)));
+    QCOMPARE(f.run(threads), PreScanEngine::Outcome::Completed);
+    QCOMPARE(f.prompter.texts(), QStringList());
+    QCOMPARE(measuredRows(f), 200);
+    QVERIFY(!QFile::exists(record));
+}
+
+// A picture read on its own is named so on the disk before it is opened: a power cut or a kill
+// while it is read must leave that record, or the next run cannot tell who ended it.
+void tst_FatalPicture::readAloneOnlyOnceItsRecordIsOnDisk_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("four threads") << 4;
+}
+
+void tst_FatalPicture::readAloneOnlyOnceItsRecordIsOnDisk()
+{
+    QFETCH(int, threads);
+    ScanFixture f;
+    const QString suspect = gatherOfPictures(f, 20).at(10);
+    const QString record = DecodingJournal::pathIn(f.programDirectory());
+    QVERIFY(DecodingJournal(record).record({ suspect }, false, {}, true));
+    recordCalls({ CallKind::Open, CallKind::Write, CallKind::Sync }, QFile::encodeName(QFileInfo(f.tree()).path()));
+    QCOMPARE(f.run(threads), PreScanEngine::Outcome::Completed);
+    const QStringList calls = recordedCalls();
+    recordCalls({}, {});
+    const qsizetype opened = calls.indexOf(QStringLiteral("open ") + suspect);
+    QVERIFY(opened > 0);
+    const qsizetype written = calls.lastIndexOf(QStringLiteral("write ") + record, opened);
+    QVERIFY(written >= 0);
+    QVERIFY2(calls.mid(written, opened - written).contains(QStringLiteral("sync ") + record),
+        qPrintable(calls.mid(written, opened - written + 1).join(QLatin1Char('\n'))));
+    QCOMPARE(measuredRows(f), 20);
 }
 
 namespace {

@@ -1,10 +1,12 @@
 // The pre-scan run from start to end: housekeeping, Scanning.dat, quit and pause, re-activation,
 // the end of a run, Abort and the resumed run.
 
+#include "CallStops.h"
 #include "FileSystemFixtures.h"
 #include "ScanFixture.h"
 #include "TestSupport.h"
 
+#include "scan/DecodingJournal.h"
 #include "scan/ScanningFile.h"
 
 #include <QScopeGuard>
@@ -427,35 +429,62 @@ void tst_PreScanRun::abortKeepsScanningFile()
 void tst_PreScanRun::failureEndsTheRun_data()
 {
     QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("threads");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("told"); // how the message begins; %1: the program directory
-    QTest::addColumn<int>("committed"); // the rows of the entries before the failure
+    QTest::addColumn<int>("committed"); // the rows of the entries before the failure; -1: as it fell
     QTest::addColumn<QByteArray>("resumePoint");
-    QTest::newRow("the catalogue, in the second entry")
-        << "catalogue" << "t'olq! - Error" << "The catalogue could not be updated." << 3 << QByteArray(" 1\r\n");
+    const QString unwritable = QStringLiteral("Unable to write %1/Decoding.dat\r\rThe file cannot be written (");
+    QTest::newRow("the catalogue, in the second entry") << "catalogue" << 1 << "t'olq! - Error"
+                                                        << "The catalogue could not be updated." << 3 << QByteArray(" 1\r\n");
     QTest::newRow("the record of the pictures read, at the first")
-        << "record" << "Tolq"
-        << "Unable to write %1/Decoding.dat\r\rThe file cannot be written ("
-            + QString::fromLocal8Bit(std::strerror(EISDIR)) + ")."
-        << 0 << QByteArray(" 0\r\n");
+        << "record" << 1 << "Tolq" << unwritable + QString::fromLocal8Bit(std::strerror(EISDIR)) + ")." << 0
+        << QByteArray(" 0\r\n");
+    // Where every real gather records: the pictures handed to the workers, batch after batch.
+    QTest::newRow("the record of the pictures handed to two workers, after a first good one")
+        << "later record" << 2 << "Tolq" << unwritable + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")." << -1
+        << QByteArray(" 0\r\n");
+    // A quit run keeps for the next the suspects of the last death that it did not reach.
+    QTest::newRow("the record a quit run leaves")
+        << "record at quit" << 2 << "Tolq" << unwritable + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")." << 5
+        << QByteArray(" 1\r\n");
 }
 
 void tst_PreScanRun::failureEndsTheRun()
 {
     QFETCH(QString, failing);
+    QFETCH(int, threads);
     QFETCH(QString, title);
     QFETCH(QString, told);
     QFETCH(int, committed);
     QFETCH(QByteArray, resumePoint);
     ScanFixture f;
-    fourEntries(f);
+    if (failing == QLatin1String("later record")) {
+        for (int i = 0; i < 40; ++i)
+            f.image(QStringLiteral("many"), QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), i);
+        f.settings.directories << f.entry(QStringLiteral("many"));
+    } else {
+        fourEntries(f);
+    }
     f.settings.gather = true; // every picture is read, and recorded first
+    const QString record = f.programDirectory() + QStringLiteral("/Decoding.dat");
     if (failing == QLatin1String("record"))
-        QVERIFY(putStandIn(f.programDirectory() + QStringLiteral("/Decoding.dat"), QStringLiteral("directory")));
-    std::unique_ptr<PreScanEngine> engine = f.engine();
+        QVERIFY(putStandIn(record, QStringLiteral("directory")));
+    if (failing == QLatin1String("record at quit")) {
+        // Nothing to read, so that the record at the end is the run's only one.
+        f.settings.gather = false;
+        f.settings.mode = ComparisonMode::Name;
+        QVERIFY(DecodingJournal(record).record({ QStringLiteral("/gone/p.jpg") }, false, {}, true));
+    }
+    if (failing.endsWith(QLatin1String(" record")) || failing == QLatin1String("record at quit"))
+        failAtCall({ CallKind::Write }, "/Decoding.dat", ENOSPC, failing == QLatin1String("later record") ? 1 : 0);
+    const auto disarm = qScopeGuard([] { failAtCall({}, {}, 0); });
+    std::unique_ptr<PreScanEngine> engine = f.engine(threads);
     f.view.onNumber = [&](const QString& number) {
         if (number == QLatin1String("5 found...") && failing == QLatin1String("catalogue"))
             engine->database()->execute(QStringLiteral("ALTER TABLE FILES RENAME TO GONE"));
+        if (number == QLatin1String("5 found...") && failing == QLatin1String("record at quit"))
+            engine->requestQuit();
     };
     QCOMPARE(engine->RunPreScan(), PreScanEngine::Outcome::Failed);
     engine->unload();
@@ -468,7 +497,8 @@ void tst_PreScanRun::failureEndsTheRun()
     QVERIFY(f.session.PreScanFailed);
     QCOMPARE(readFile(f.scanningFile()), resumePoint);
     QCOMPARE(f.sound.beeps, 0);
-    QCOMPARE(f.rows(QStringLiteral("ACTIVE = 'X'")).size(), committed);
+    if (committed >= 0)
+        QCOMPARE(f.rows(QStringLiteral("ACTIVE = 'X'")).size(), committed);
 }
 
 void tst_PreScanRun::resumePoints_data()

@@ -6,10 +6,12 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -19,9 +21,14 @@ namespace {
 unsigned armedKinds = 0;
 QByteArray armedPart;
 StopWhen armedWhen = StopWhen::Before;
+unsigned failingKinds = 0;
+QByteArray failingPart;
+int failingError = 0;
+int failingPasses = 0;
 unsigned recordedKinds = 0;
 QByteArray recordedPart;
 QStringList calls;
+std::mutex callsMutex; // workers of a scan open their pictures on threads of their own
 
 bool holds(unsigned kinds, CallKind kind, const char* path, const QByteArray& part)
 {
@@ -36,15 +43,26 @@ bool armedFor(CallKind kind, const char* path)
 void record(CallKind kind, const char* path)
 {
     static const char* const names[] = { "open", "link", "rename", "unlink", "write", "sync" };
-    if (holds(recordedKinds, kind, path, recordedPart))
+    if (holds(recordedKinds, kind, path, recordedPart)) {
+        const std::lock_guard lock(callsMutex);
         calls << QString::fromUtf8(names[unsigned(kind)]) + QLatin1Char(' ') + QString::fromUtf8(path);
+    }
+}
+
+// Whether this call is to fail, and counts it.
+bool failing(CallKind kind, const char* path)
+{
+    if (!holds(failingKinds, kind, path, failingPart))
+        return false;
+    const std::lock_guard lock(callsMutex);
+    return failingPasses-- <= 0;
 }
 
 // The file a descriptor is open on, when a call on it is watched.
 QByteArray pathOf(CallKind kind, int fd)
 {
     const unsigned bit = 1u << unsigned(kind);
-    if (((armedKinds | recordedKinds) & bit) == 0)
+    if (((armedKinds | recordedKinds | failingKinds) & bit) == 0)
         return {};
     char target[4096];
     const ssize_t size = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target);
@@ -67,6 +85,10 @@ template <class Call> auto around(CallKind kind, const char* path, Call call)
     record(kind, path);
     const bool stop = armedFor(kind, path);
     stopIf(stop && armedWhen == StopWhen::Before);
+    if (failing(kind, path)) {
+        errno = failingError;
+        return decltype(call())(-1);
+    }
     const auto result = call();
     stopIf(stop && armedWhen == StopWhen::After);
     return result;
@@ -91,17 +113,29 @@ void stopAtCall(const QList<CallKind>& kinds, const QByteArray& pathPart, StopWh
         armedKinds |= 1u << unsigned(kind);
 }
 
+void failAtCall(const QList<CallKind>& kinds, const QByteArray& pathPart, int error, int passing)
+{
+    failingPart = pathPart;
+    failingError = error;
+    failingPasses = passing;
+    failingKinds = 0;
+    for (const CallKind kind : kinds)
+        failingKinds |= 1u << unsigned(kind);
+}
+
 void recordCalls(const QList<CallKind>& kinds, const QByteArray& pathPart)
 {
     recordedPart = pathPart;
     recordedKinds = 0;
     for (const CallKind kind : kinds)
         recordedKinds |= 1u << unsigned(kind);
+    const std::lock_guard lock(callsMutex);
     calls.clear();
 }
 
 QStringList recordedCalls()
 {
+    const std::lock_guard lock(callsMutex);
     return calls;
 }
 
@@ -154,6 +188,15 @@ int unlink(const char* path) noexcept
 ssize_t pwrite64(int fd, const void* bytes, size_t count, off64_t offset)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    const QByteArray path = pathOf(CallKind::Write, fd);
+    return around(CallKind::Write, path.isEmpty() ? nullptr : path.constData(),
+        [&] { return real(fd, bytes, count, offset); });
+}
+
+// The program's own records write through this one.
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     const QByteArray path = pathOf(CallKind::Write, fd);
     return around(CallKind::Write, path.isEmpty() ? nullptr : path.constData(),
         [&] { return real(fd, bytes, count, offset); });
