@@ -156,8 +156,13 @@ private Q_SLOTS:
         // The record of the pictures being read is refused at Go and kept, never taken in silence.
         QTest::newRow("Decoding.dat larger than any record")
             << "sparse record" << ExitStatus::Failed
-            << "Tolq: Unable to read %1/Decoding.dat\n\nThe file is larger than "
-                + QString::number(DecodingJournal::MostBytes) + " bytes.";
+            << "Tolq: Unable to read %1/Decoding.dat\n\nThe file is larger than 16789526 bytes.";
+        QTest::newRow("Decoding.dat one byte larger than any record")
+            << "sparse record of 16789527" << ExitStatus::Failed
+            << "Tolq: Unable to read %1/Decoding.dat\n\nThe file is larger than 16789526 bytes.";
+        // As large as a record may be: read, found to name nothing, and the run goes on.
+        QTest::newRow("Decoding.dat as large as the largest record") << "sparse record of 16789526"
+                                                                    << ExitStatus::Completed << "";
         QTest::newRow("read-only Decoding.dat")
             << "read-only record" << ExitStatus::Failed
             << "Tolq: Unable to write %1/Decoding.dat\n\nThe file cannot be written ("
@@ -211,9 +216,11 @@ private Q_SLOTS:
         const QString record = DecodingJournal::pathIn(home);
         if (situation.startsWith(QLatin1String("sparse"))) {
             QVERIFY(writeTemplateDatabase(database)); // so that only the program file can fail the run
-            const QString sparse = situation.endsWith(QLatin1String("record")) ? record : scanning;
+            const QString sparse = situation.startsWith(QLatin1String("sparse record")) ? record : scanning;
+            const qint64 size = situation.contains(QLatin1String(" of ")) ? situation.section(' ', -1).toLongLong()
+                                                                         : 10LL << 30;
             QVERIFY(writeFile(sparse, "1\r\n"));
-            QVERIFY(::truncate(QFile::encodeName(sparse).constData(), 10LL << 30) == 0);
+            QVERIFY(::truncate(QFile::encodeName(sparse).constData(), size) == 0);
         }
         if (situation == QLatin1String("read-only record"))
             QVERIFY(DecodingJournal(record).record({}, false, {}, true));
@@ -262,7 +269,7 @@ private Q_SLOTS:
             QCOMPARE(readFile(settingsFile), settingsBefore);
         if (situation == QLatin1String("sparse scanning"))
             QCOMPARE(QFileInfo(scanning).size(), 10LL << 30);
-        if (situation.endsWith(QLatin1String("record")))
+        if (situation.contains(QLatin1String("record")) && status == ExitStatus::Failed)
             QCOMPARE(fileIdentity(record), recordBefore);
     }
 
