@@ -161,7 +161,7 @@ void StatisticsPipeline::discard(const TicketPtr& ticket)
 bool StatisticsPipeline::releaseDueLocked() const
 {
     const int room = m_window - int(m_reading.size()) - m_releasedWaiting;
-    return m_held > 0 && room >= qMin(m_threads, m_held);
+    return m_held > 0 && room >= qMin((m_threads + 1) / 2, m_held);
 }
 
 bool StatisticsPipeline::releaseDue() const

@@ -41,9 +41,9 @@ public:
     // share of the budget at least, so that the jobs submitted and not yet taken while hasRoom()
     // held are never more than this many.
     static constexpr qint64 MostFilesAhead = 2048;
-    // Held jobs released and not yet finished, at most: a picture being read and two waiting for
+    // Held jobs released and not yet finished, at most: a picture being read and one waiting for
     // each worker, so that no worker waits for the next record while the loop writes its rows.
-    static constexpr int ReleasedPerThread = 3;
+    static constexpr int ReleasedPerThread = 2;
     // What wakes awaitResult().
     enum class Wake { Result, Release, Timeout };
     // The pictures that may be read once `count` more held jobs are released: those being read,
@@ -79,8 +79,8 @@ public:
     void holdJobs() { m_holding = true; }
     // The most jobs released and not finished at once.
     int window() const { return m_window; }
-    // Held jobs wait, and the window has room for a batch of them: a worker's worth, or all of
-    // them when fewer wait.
+    // Held jobs wait, and the window has room for a batch of them: one for every other worker, or
+    // all of them when fewer wait.
     bool releaseDue() const;
     // The next batch: as many held jobs as the window has room for, in the order submitted.
     Release nextRelease() const;
