@@ -50,6 +50,13 @@ bool holdsTextValue(const Row& row)
     return row.line == Line::ListName || row.line == Line::Key || row.line == Line::KeyUnlessEmpty;
 }
 
+// A list name keeps its own blanks, as on the command line: only the blank the writer puts
+// after "=" is not part of it.
+QString listNameOf(const QString& afterEquals)
+{
+    return afterEquals.startsWith(Blank) ? afterEquals.mid(1) : afterEquals;
+}
+
 QString beforeFirstBlank(const QString& upper)
 {
     const qsizetype blank = upper.indexOf(QLatin1Char(' '));
@@ -151,11 +158,12 @@ void SettingsFile::applyLine(const QString& line, MainSettings& s, Session& v, c
             // A key line: the upper-cased line begins with the key, a blank and "=".
             if (!u.startsWith(row.text + QStringLiteral(" =")))
                 break;
-            const QString value = textlines::trimBlanks(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+            const QString afterEquals = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+            const QString value = textlines::trimBlanks(afterEquals);
             if (row.line != Line::ListName)
                 setText(row, value, s, v);
             else if (loadList)
-                loadList(value.isEmpty() ? designText(QLatin1StringView("LIST NAME")) : value);
+                loadList(value.isEmpty() ? designText(QLatin1StringView("LIST NAME")) : listNameOf(afterEquals));
             break;
         }
         case Line::Flag:

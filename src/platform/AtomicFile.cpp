@@ -31,10 +31,22 @@ int injected(Step step)
     return fault() ? fault()(step) : 0;
 }
 
-bool fail(QString* reason, const QString& path, int error)
+// What refuses: the file itself, or the folder the new file is made in. For a link the cause names
+// the file it leads to and that folder, since those are what the user must make writable.
+enum class Refuser { File, Folder };
+
+bool fail(QString* reason, const QString& path, const QString& file, Refuser refuser, int error)
 {
-    if (reason)
-        *reason = QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    if (reason) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(error));
+        if (file == path)
+            *reason = QStringLiteral("%1 cannot be written: %2").arg(path, cause);
+        else if (refuser == Refuser::File)
+            *reason = QStringLiteral("%1 leads to %2, which cannot be written: %3").arg(path, file, cause);
+        else
+            *reason = QStringLiteral("%1 leads to %2, whose folder %3 cannot be written: %4")
+                          .arg(path, file, QFileInfo(file).absolutePath(), cause);
+    }
     errno = error;
     return false;
 }
@@ -129,10 +141,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason)
         return false;
     }
     if (replacing && !S_ISREG(existing.st_mode))
-        return fail(reason, path, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        return fail(reason, path, file, Refuser::File, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     // A file made read-only stays as it is, although its directory would allow replacing it.
     if (replacing && ::access(target.constData(), W_OK) != 0)
-        return fail(reason, path, errno);
+        return fail(reason, path, file, Refuser::File, errno);
 
     // What a writer killed between its create and its rename left beside the file.
     const QFileInfo place(file);
@@ -143,10 +155,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason)
     int error = 0;
     const int fd = createBeside(file, &temporary, &error);
     if (fd < 0)
-        return fail(reason, path, error);
+        return fail(reason, path, file, Refuser::Folder, error);
     const auto abandon = [&](int cause) {
         ::unlink(temporary.constData());
-        return fail(reason, path, cause);
+        return fail(reason, path, file, Refuser::Folder, cause);
     };
     if (replacing)
         ::fchmod(fd, existing.st_mode & 07777);

@@ -14,7 +14,8 @@ namespace atomicfile {
 
 enum class Step { Create, Write, Sync, Close, Rename };
 
-// False when the file could not be written whole; reason then names the file and the cause.
+// False when the file could not be written whole; reason then names the file and the cause (for a
+// link, also the file it leads to, and that file's folder when the new file made there failed).
 bool write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 // Test seam: called before each step; a non-zero errno value makes that step fail with it.

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -16,13 +18,32 @@ QtMessageHandler previousHandler = nullptr;
 
 // The platform's other messages while the application object is made, held back: without a
 // display its complaints before the fatal one read as a crash, and the program's own line says it.
+// Qt may pass them from a thread of its own.
 struct HeldMessage
 {
     QtMsgType type;
     QByteArray category;
     QString text;
 };
+std::mutex heldLock;
 QList<HeldMessage> held;
+
+QList<HeldMessage> takeHeld()
+{
+    const std::lock_guard<std::mutex> lock(heldLock);
+    return std::exchange(held, {});
+}
+
+// Where the X server simply is not there, the program's own line says all. Anything else (no
+// plugin for the platform asked for, or one whose libraries are missing) only the platform's
+// lines name.
+bool noDisplayThere(const QList<HeldMessage>& messages)
+{
+    return std::any_of(messages.cbegin(), messages.cend(), [](const HeldMessage& message) {
+        return message.category == "qt.qpa.xcb"
+            && message.text.startsWith(QLatin1String("could not connect to display"));
+    });
+}
 
 void pass(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -35,11 +56,16 @@ void pass(QtMsgType type, const QMessageLogContext& context, const QString& mess
 void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
+        const std::lock_guard<std::mutex> lock(heldLock);
         held.append({ type, QByteArray(context.category ? context.category : ""), message });
         return;
     }
     // While the application object is made, a fatal message is the platform's: no display.
     std::fputs("t'olq! needs a display to show its windows, and none could be opened.\n", stderr);
+    if (const QList<HeldMessage> said = takeHeld(); !noDisplayThere(said)) {
+        for (const HeldMessage& line : said)
+            pass(line.type, QMessageLogContext(nullptr, 0, nullptr, line.category.constData()), line.text);
+    }
     std::fflush(stderr);
     // Nothing is open or written yet; the half-made application object is left as it is.
     std::_Exit(int(ExitStatus::Refused));
@@ -72,7 +98,7 @@ DisplayRequired::DisplayRequired()
 DisplayRequired::~DisplayRequired()
 {
     // A display was opened: what the platform said meanwhile is told as it would have been.
-    for (const HeldMessage& message : std::exchange(held, {})) {
+    for (const HeldMessage& message : takeHeld()) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         pass(message.type, context, message.text);
     }

@@ -14,8 +14,9 @@ void choosePlacementPlatform();
 
 // Qt ends the process with an abort when it cannot open the display it was asked for. While one
 // of these lives (around the making of the application object), that end becomes the program's
-// own line on standard error, alone, and the exit status of a refusal; what the platform says
-// meanwhile is told only once a display is open.
+// own line on standard error and the exit status of a refusal. What the platform says meanwhile
+// is held back: told after that line when it names the cause (a platform plugin missing or not
+// loadable), left out where simply no X server is there, and told as usual once a display opens.
 class DisplayRequired
 {
 public:

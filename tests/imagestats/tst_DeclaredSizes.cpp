@@ -213,6 +213,16 @@ private Q_SLOTS:
             << "d.tga" << lessItsLastByte(Best::tga(8001, 8000, 1, false, "\xFF"));
         QTest::newRow("TGA run-length one byte under its least size")
             << "e.tga" << lessItsLastByte(Best::tga(8000, 8000, 24, true, "\x60\x60\x60"));
+        // The ID field and the colour map count towards the least size as well.
+        QByteArray withId = Best::tga(8000, 8000, 24, true, "\x60\x60\x60");
+        withId[0] = char(255);
+        QTest::newRow("TGA with an ID field one byte under its least size")
+            << "f.tga" << lessItsLastByte(withId.insert(18, QByteArray(255, 'i')));
+        SampleBytes mapped;
+        mapped.u8(0).u8(1).u8(9).le16(0).le16(256).u8(24).fill(4).le16(8000).le16(8000).u8(8).u8(0).fill(768, 0x60);
+        QTest::newRow("TGA with a colour map one byte under its least size")
+            << "g.tga" << lessItsLastByte(mapped.raw(repeated("\xFF\x01", 2, 8000 * 8000 / 128)).data);
+        QTest::newRow("ART one byte under its least size") << "b.art" << lessItsLastByte(W::solid("ART", 8000, 8000));
         // The Sun reader refuses data shorter than its header's length before it reserves the
         // picture; here the header tells the shorter length.
         SampleBytes shortSun;
@@ -236,7 +246,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        const QString answer = decodeInChild(put(name, bytes), false, MostGrowthKb);
+        // A file short of its least size is refused by the program itself, not left to the
+        // library, which would reserve the picture of some types before it found the data short.
+        const bool underLeast = QByteArray(QTest::currentDataTag()).endsWith("one byte under its least size");
+        const QString answer = decodeInChild(put(name, bytes), false, MostGrowthKb, Growth::AddressSpace,
+            underLeast ? QStringLiteral("The file is incomplete") : QString());
         QVERIFY2(answer.isEmpty(), qPrintable(answer));
     }
 

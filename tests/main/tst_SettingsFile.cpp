@@ -16,10 +16,10 @@
 namespace {
 
 // A file carrying every line kind, as the writer lays it out.
-QByteArray fullFile(const QString& wavDir)
+QByteArray fullFile(const QString& wavDir, const QString& listName)
 {
     return QStringLiteral("[CURRENT LIST]\r\n"
-                          "LIST NAME = Holiday Pics\r\n"
+                          "LIST NAME = %1\r\n"
                           "AUTOSAVE DIR LIST\r\n"
                           "USE SINGLE DATABASE\r\n"
                           " \r\n"
@@ -53,7 +53,7 @@ QByteArray fullFile(const QString& wavDir)
                           "REACTIVATE = /media/usb|/mnt/cd\r\n"
                           "STOPPED AT RECORD = 4711\r\n"
                           "LAST DIRECTORY = /home/someone/Pictures\r\n"
-                          "WAV DIRECTORY = %1\r\n"
+                          "WAV DIRECTORY = %2\r\n"
                           "SCANBAR TOP = 1200\r\n"
                           "SCANBAR LEFT = -30\r\n"
                           "DISABLE FILE POLLING\r\n"
@@ -65,7 +65,7 @@ QByteArray fullFile(const QString& wavDir)
                           "IDENTIFY BY LOCATION\r\n"
                           "NO WARNINGS\r\n"
                           " \r\n")
-        .arg(wavDir)
+        .arg(listName, wavDir)
         .toUtf8();
 }
 
@@ -119,10 +119,17 @@ class tst_SettingsFile : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void writeReadWriteIsByteIdentical_data()
+    {
+        QTest::addColumn<QString>("listName");
+        QTest::newRow("a name with a blank inside") << "Holiday Pics";
+        QTest::newRow("a name with blanks before and after") << " loc ";
+    }
     void writeReadWriteIsByteIdentical()
     {
+        QFETCH(QString, listName);
         TemporaryProgramDirectory dir;
-        const QByteArray original = fullFile(dir.path() + "/");
+        const QByteArray original = fullFile(dir.path() + "/", listName);
         QVERIFY(writeFile(dir.file("TOLQ.INI"), original));
         Reader reader;
         QCOMPARE(reader.read(dir.path()), ProgramOutcome::Continue);
@@ -134,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "TOLQ.INI" });
 
         // Every value reached its place.
-        QCOMPARE(reader.loaded, QStringList { "Holiday Pics" });
+        QCOMPARE(reader.loaded, QStringList { listName });
         QCOMPARE(reader.settings.mode, ComparisonMode::QuadrantRgb);
         QVERIFY(reader.settings.softMatch); // written after the mode, so it survives
         QCOMPARE(reader.settings.tolerance, QStringLiteral("7.5"));
@@ -173,6 +180,9 @@ private Q_SLOTS:
         QTest::newRow("empty list name loads General") << "LIST NAME ="
                                                        << "list"
                                                        << "General";
+        QTest::newRow("list name of blanks alone loads General") << "LIST NAME =   "
+                                                                 << "list"
+                                                                 << "General";
         QTest::newRow("key in lower case, value keeps case") << "list name = MyPics"
                                                              << "list"
                                                              << "MyPics";

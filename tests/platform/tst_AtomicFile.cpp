@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -64,6 +66,43 @@ private Q_SLOTS:
         QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(QStringLiteral(".filler"));
         QCOMPARE(left, QStringList { "TOLQ.INI" });
+    }
+    // A link to a file the user cannot write, or to one in a folder where no new file may be made,
+    // is told by the file it leads to and that folder: the link itself is not what refuses.
+    void linkToWhatCannotBeWrittenNamesIt_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<QString>("reason"); // %1 the link, %2 the file it leads to, %3 its folder
+        const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("its folder refuses a new file")
+            << 0555 << 0666 << "%1 leads to %2, whose folder %3 cannot be written: " + denied;
+        QTest::newRow("the file is read-only") << 0777 << 0444 << "%1 leads to %2, which cannot be written: " + denied;
+    }
+    void linkToWhatCannotBeWrittenNamesIt()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, fileMode);
+        QFETCH(QString, reason);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("own"));
+        const QString file = folder + QStringLiteral("/TOLQ.INI");
+        const QString link = root.filePath(QStringLiteral("TOLQ.INI"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(file, "OLD SETTINGS\r\n"));
+        QVERIFY(QFile::link(file, link));
+        openToEveryone(root.path());
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
+        const std::optional<QString> told = runUnprivileged([&] {
+            QString why;
+            return textlines::writeAtomically(link, { QStringLiteral("NEW") }, &why) ? QStringLiteral("written") : why;
+        });
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        if (!told)
+            QSKIP("needs root to run a check as an unprivileged user");
+        QCOMPARE(*told, reason.arg(link, file, folder));
+        QCOMPARE(readFile(file), QByteArray("OLD SETTINGS\r\n"));
     }
     // A writer killed between its create and its rename leaves its work file; the next write of
     // the same file removes it, but never a live writer's or another file's.
