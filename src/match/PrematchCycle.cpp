@@ -16,6 +16,7 @@
 #include "platform/Conventions.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
+#include "platform/StateFile.h"
 #include "platform/Yielder.h"
 #include "session/MainSettings.h"
 #include "session/Session.h"
@@ -136,7 +137,10 @@ void PrematchCycle::run()
         if (!QFile::exists(resumeFile()))
             writeResumeFile(resumeFile(), 0);
         m_failed = true;
-        CatalogueDatabase::tellUpdateFailure(m_ports.prompter, QString::fromUtf8(error.what()));
+        if (dynamic_cast<const ProgramFileUnwritable*>(&error))
+            m_ports.prompter.tell(QString::fromUtf8(error.what()));
+        else
+            CatalogueDatabase::tellUpdateFailure(m_ports.prompter, QString::fromUtf8(error.what()));
     }
 }
 
@@ -232,9 +236,10 @@ void PrematchCycle::saveStep(bool force)
         return;
     writeMarks();
     commitBatch();
-    // A position that cannot be written leaves the step unsaved; the cycle goes on.
-    if (m_lastFinishedReference)
-        writeResumeFile(resumeFile(), *m_lastFinishedReference);
+    // A position that cannot be written would leave a later search to start the cycle over
+    // unknowing: the cycle ends as one whose catalogue failed, with the file and the cause.
+    if (QString reason; m_lastFinishedReference && !writeResumeFile(resumeFile(), *m_lastFinishedReference, &reason))
+        throw ProgramFileUnwritable(stateFileUnwritableText(resumeFile(), reason));
     m_sinceSave.start();
     if (!force)
         openBatch();

@@ -15,9 +15,9 @@ QString resumeFileLine(qint32 recnum)
     return conv::signedText(recnum) + QLatin1Char(' ');
 }
 
-bool writeResumeFile(const QString& path, qint32 recnum)
+bool writeResumeFile(const QString& path, qint32 recnum, QString* reason)
 {
-    return writeStateFile(path, resumeFileLine(recnum));
+    return writeStateFile(path, resumeFileLine(recnum), reason);
 }
 
 qint32 readResumeFile(const QString& path)

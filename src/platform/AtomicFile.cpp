@@ -123,7 +123,7 @@ QString followLink(const QString& path)
 
 } // namespace
 
-bool write(const QString& path, const QByteArray& bytes, QString* reason)
+bool write(const QString& path, const QByteArray& bytes, QString* reason, ReadOnly readOnly)
 {
     // A file the user keeps elsewhere and links in stays linked: the new file is made beside the
     // one the link leads to and replaces that one.
@@ -143,7 +143,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason)
     if (replacing && !S_ISREG(existing.st_mode))
         return fail(reason, path, file, Refuser::File, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     // A file made read-only stays as it is, although its directory would allow replacing it.
-    if (replacing && ::access(target.constData(), W_OK) != 0)
+    if (replacing && readOnly == ReadOnly::Kept && ::access(target.constData(), W_OK) != 0)
         return fail(reason, path, file, Refuser::File, errno);
 
     // What a writer killed between its create and its rename left beside the file.

@@ -13,10 +13,13 @@
 namespace atomicfile {
 
 enum class Step { Create, Write, Sync, Close, Rename };
+// Whether a file made read-only is kept as it is (the user's files), or replaced all the same
+// (the program's own state files, which only its folder guards).
+enum class ReadOnly { Kept, Replaced };
 
 // False when the file could not be written whole; reason then names the file and the cause (for a
 // link, also the file it leads to, and that file's folder when the new file made there failed).
-bool write(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+bool write(const QString& path, const QByteArray& bytes, QString* reason = nullptr, ReadOnly readOnly = ReadOnly::Kept);
 
 // Test seam: called before each step; a non-zero errno value makes that step fail with it.
 using Fault = std::function<int(Step)>;

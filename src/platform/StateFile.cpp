@@ -1,5 +1,6 @@
 #include "platform/StateFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Conventions.h"
 #include "platform/TextLines.h"
 #include "platform/WholeFile.h"
@@ -36,7 +37,9 @@ QString stateFileUnwritableText(const QString& path, const QString& reason)
     return QStringLiteral("Unable to write %1\r\r%2").arg(path, reason);
 }
 
-bool writeStateFile(const QString& path, const QString& line)
+bool writeStateFile(const QString& path, const QString& line, QString* reason)
 {
-    return textlines::writeAtomically(path, { line });
+    if (textlines::holdsLineBreak(line))
+        return false;
+    return atomicfile::write(path, textlines::compose({ line }), reason, atomicfile::ReadOnly::Replaced);
 }

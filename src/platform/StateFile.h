@@ -4,6 +4,18 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <stdexcept>
+
+// What a run throws when a program file it keeps (a state file, the record of the pictures being
+// read) cannot be written: the run ends as one whose catalogue failed; what() is the text the user
+// is told, which names the file and the cause.
+struct ProgramFileUnwritable : std::runtime_error
+{
+    explicit ProgramFileUnwritable(const QString& text)
+        : std::runtime_error(text.toStdString())
+    {
+    }
+};
 
 // The state files of an interrupted stage (Scanning.dat, Matching.dat) hold one number on one
 // line; their presence at start-up is what offers crash recovery.
@@ -23,6 +35,6 @@ QString stateFileRefusal(const QString& path);
 QString stateFileRefusalText(const QString& path, const QString& reason);
 // The refusal of a program file that cannot be written, for the reason given.
 QString stateFileUnwritableText(const QString& path, const QString& reason);
-// Writes the line, ended by CR LF, whole or not at all (platform/TextLines.h); false when it
-// cannot.
-bool writeStateFile(const QString& path, const QString& line);
+// Writes the line, ended by CR LF, whole or not at all (platform/TextLines.h), over a read-only
+// file too; false when it cannot, with the cause in reason.
+bool writeStateFile(const QString& path, const QString& line, QString* reason = nullptr);

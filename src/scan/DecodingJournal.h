@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/StateFile.h"
 #include "scan/StatisticsPipeline.h"
 
 #include <QSet>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 #include <climits>
-#include <stdexcept>
 #include <sys/types.h>
 
 // Decoding.dat beside Scanning.dat: the pictures the pre-scan is reading and measuring, on disk
@@ -18,14 +18,8 @@
 class DecodingJournal
 {
 public:
-    // What a run throws when its record cannot be written; what() is the text the user is told.
-    struct Unwritable : std::runtime_error
-    {
-        explicit Unwritable(const QString& text)
-            : std::runtime_error(text.toStdString())
-        {
-        }
-    };
+    // What a run throws when its record cannot be written.
+    using Unwritable = ProgramFileUnwritable;
 
     struct Contents
     {

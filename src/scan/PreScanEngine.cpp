@@ -7,6 +7,7 @@
 #include "platform/Conventions.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
+#include "platform/StateFile.h"
 #include "platform/Yielder.h"
 #include "scan/DirectoryListing.h"
 #include "scan/PreScanView.h"
@@ -287,7 +288,9 @@ PreScanEngine::Outcome PreScanEngine::RunPreScan()
             m_entryIndex = entryIndex;
             m_entryVolume = m_entries[std::size_t(entryIndex)].volume;
             m_entryPath = m_entries[std::size_t(entryIndex)].path;
-            writeResumeIndex(scanningFile(), entryIndex);
+            // A resume point that cannot be written would leave a later run to start over unknowing.
+            if (QString reason; !writeResumeIndex(scanningFile(), entryIndex, &reason))
+                throw ProgramFileUnwritable(stateFileUnwritableText(scanningFile(), reason));
             PromptForDirectory(m_entryVolume, m_entryPath, media, m_ports.volumes, m_ports.prompter);
             beginBatch();
             if (fixesJpeg()) {
@@ -381,7 +384,7 @@ PreScanEngine::Outcome PreScanEngine::failed(const std::exception& cause)
     m_failed = true;
     m_session.PreScanFailed = true;
     const QString text = QString::fromUtf8(cause.what());
-    if (dynamic_cast<const DecodingJournal::Unwritable*>(&cause))
+    if (dynamic_cast<const ProgramFileUnwritable*>(&cause))
         m_ports.prompter.tell(text);
     else
         CatalogueDatabase::tellUpdateFailure(m_ports.prompter, text);

@@ -13,7 +13,7 @@ int readResumeIndex(const QString& path)
     return readStateNumber(path).value_or(0);
 }
 
-bool writeResumeIndex(const QString& path, int entryIndex)
+bool writeResumeIndex(const QString& path, int entryIndex, QString* reason)
 {
-    return writeStateFile(path, conv::signedText(entryIndex));
+    return writeStateFile(path, conv::signedText(entryIndex), reason);
 }

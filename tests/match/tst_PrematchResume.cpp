@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 Q_DECLARE_METATYPE(ComparisonMode)
@@ -157,7 +159,12 @@ private Q_SLOTS:
             QCOMPARE(cycle->failed(), !abort);
         }
         QCOMPARE(f.prompter.texts().size(), abort ? 0 : 1);
-        if (!abort) {
+        // On a full disk, Matching.dat may be what fails first: told with its own cause.
+        const QString stateRefusal = "Unable to write " + f.resumeFile() + "\r\r" + f.resumeFile()
+            + " cannot be written: " + QString::fromLocal8Bit(std::strerror(ENOSPC));
+        if (!abort && fullDisk && f.prompter.texts().first() == stateRefusal) {
+            QCOMPARE(f.prompter.messages().first().title, QStringLiteral("Tolq"));
+        } else if (!abort) {
             QVERIFY2(f.prompter.texts().first().startsWith("The catalogue could not be updated.\r\r" + refusal),
                 qPrintable(f.prompter.texts().first()));
             QCOMPARE(f.prompter.messages().first().title, QStringLiteral("t'olq! - Error"));
