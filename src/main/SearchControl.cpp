@@ -107,8 +107,11 @@ GoResult SearchControl::go()
         m_host.endProgramNow();
         return GoResult::ProgramEnded;
     }
+    // A list or tag file that cannot be written is told and the search goes on, but a gather run
+    // does not end as one that went well.
+    m_fileUnwritten = false;
     if (m_controller.listSavedAutomatically()) {
-        m_controller.saveList(settings.listName);
+        m_fileUnwritten = !m_controller.saveList(settings.listName);
         m_host.settingsChanged();
     }
     // A name that cannot name a file in the data directory counts as no name.
@@ -211,8 +214,7 @@ SearchControl::Step SearchControl::prepare(GoResult& stopped)
     const QString db = settings.listDatabaseName();
     const QDate today = m_upkeep.today();
     if (!wholefile::present(m_upkeep.listTagPath())) {
-        if (!lists.writeMonthTag(db, today)) {
-            m_prompter.tell(QStringLiteral("Unable to create LIST TAG file"));
+        if (!lists.writeMonthTagOrTell(db, today)) {
             stopped = stop(ExitStatus::Failed);
             return Step::NewSearch;
         }
@@ -229,8 +231,10 @@ SearchControl::Step SearchControl::prepare(GoResult& stopped)
         return Step::NewSearch;
     }
     // A failed compaction has said so; the search goes on with the database as it was.
+    bool tagUnwritten = false;
     if (tag->trimmed() != QString::number(today.month()))
-        m_upkeep.compactListDatabase();
+        m_upkeep.compactListDatabase(&tagUnwritten);
+    m_fileUnwritten = m_fileUnwritten || tagUnwritten;
     return Step::PreScan;
 }
 
@@ -257,9 +261,11 @@ GoResult SearchControl::runFrom(Step step)
         }
         if (settings.gather) {
             m_searchRunning = false;
-            m_controller.setExitStatus(session.PreScanFailed          ? ExitStatus::Failed
-                    : session.SearchCompleted == QLatin1String("YES") ? ExitStatus::Completed
-                                                                      : ExitStatus::Quit);
+            const bool completed = session.SearchCompleted == QLatin1String("YES");
+            ExitStatus status = completed ? ExitStatus::Completed : ExitStatus::Quit;
+            if (session.PreScanFailed || (completed && m_fileUnwritten))
+                status = ExitStatus::Failed;
+            m_controller.setExitStatus(status);
             m_host.pressQuit();
             return GoResult::Gathered;
         }

@@ -56,4 +56,6 @@ private:
     ListDatabaseUpkeep& m_upkeep;
     SearchHost& m_host;
     bool m_searchRunning = false; // SearchRunning
+    // This press of Go could not write the list or its tag: a gather that completes ends Failed.
+    bool m_fileUnwritten = false;
 };

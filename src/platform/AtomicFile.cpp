@@ -31,10 +31,13 @@ int injected(Step step)
     return fault() ? fault()(step) : 0;
 }
 
-bool fail(QString* reason, const QString& path, int error)
+// What the failing step sets errno to; reason names the file written (a link's target, for a link
+// may lead into another folder) and the cause. A refusal of the step that makes or renames the
+// new file is its folder's.
+bool fail(QString* reason, const QString& path, const QString& file, int error, bool folderStep = false)
 {
     if (reason)
-        *reason = QStringLiteral("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        *reason = wholefile::unwritableText(path, file, error, folderStep);
     errno = error;
     return false;
 }
@@ -129,10 +132,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason)
         return false;
     }
     if (replacing && !S_ISREG(existing.st_mode))
-        return fail(reason, path, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        return fail(reason, path, file, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     // A file made read-only stays as it is, although its directory would allow replacing it.
     if (replacing && ::access(target.constData(), W_OK) != 0)
-        return fail(reason, path, errno);
+        return fail(reason, path, file, errno);
 
     // What a writer killed between its create and its rename left beside the file.
     const QFileInfo place(file);
@@ -143,10 +146,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason)
     int error = 0;
     const int fd = createBeside(file, &temporary, &error);
     if (fd < 0)
-        return fail(reason, path, error);
-    const auto abandon = [&](int cause) {
+        return fail(reason, path, file, error, true);
+    const auto abandon = [&](int cause, bool folderStep = false) {
         ::unlink(temporary.constData());
-        return fail(reason, path, cause);
+        return fail(reason, path, file, cause, folderStep);
     };
     if (replacing)
         ::fchmod(fd, existing.st_mode & 07777);
@@ -174,7 +177,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason)
     if (!error && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
     if (error)
-        return abandon(error);
+        return abandon(error, true);
     syncDirectory(file);
     return true;
 }
