@@ -165,12 +165,18 @@ private Q_SLOTS:
         QTest::newRow("catalogue is not SQLite")
             << "not sqlite" << ExitStatus::Failed << "t'olq! - Error: Unable to open the catalogue";
         QTest::newRow("read-only catalogue") << "read-only catalogue" << ExitStatus::Failed << "t'olq! - Error: ";
-        // %1: the program directory, %2: the folder of the test's own files.
+        // %1: the program directory, %2: the folder of the test's own files. A catalogue that
+        // cannot be written is not said to be damaged.
         const QString refused = " cannot be written: the folder %1/data refuses new files ("
             + QString::fromLocal8Bit(std::strerror(EACCES)) + ")";
         QTest::newRow("read-only data folder")
             << "read-only data" << ExitStatus::Failed
             << "Tolq: Unable to create LIST TAG file\n\n%1/data/Holiday.lcd" + refused + "\n";
+        for (const char* catalogue : { "a new catalogue", "a catalogue of an earlier run" })
+            QTest::addRow("read-only data folder, tag of this month, %s", catalogue)
+                << "read-only data, " + QString::fromLatin1(catalogue) << ExitStatus::Failed
+                << "t'olq! - Error: Unable to open the catalogue %1/data/Holiday.mdb\n\n%1/data/Holiday.mdb" + refused
+                    + ".\n";
         // Told, and the gather goes on, but it does not end as one that went well.
         QTest::newRow("list file a link into a read-only folder")
             << "read-only list" << ExitStatus::Failed
@@ -236,6 +242,8 @@ private Q_SLOTS:
         const QString ownList = root.filePath("own/Holiday.lst");
         if (asNobody) {
             QVERIFY(writeTemplateDatabase(database));
+            if (situation.endsWith(QLatin1String("earlier run")))
+                QVERIFY(CatalogueDatabase::open(database)); // left in the engine's own journal mode
             if (situation == QLatin1String("read-only data"))
                 QFile::remove(tag);
             else
