@@ -43,6 +43,12 @@ QString SearchControl::slowModeWarning()
                           "color statistics.  This will take substantially longer.  Do you wish to continue?");
 }
 
+QString SearchControl::catalogueGoneText()
+{
+    return QStringLiteral("The catalogue of the interrupted Pre-Scan is gone, so there is nothing to resume.  The "
+                          "search starts afresh...");
+}
+
 QString SearchControl::resumeAnywayQuestion()
 {
     return QStringLiteral("The Directory Pre-Scan was not completed on your last session.\r\rWould you like to "
@@ -139,8 +145,22 @@ GoResult SearchControl::go()
             return stop(ExitStatus::Failed);
         }
     }
-    if (QFile::exists(m_controller.stateFile(QStringLiteral("Scanning.dat"))))
-        return runFrom(Step::PreScan);
+    const QString scanning = m_controller.stateFile(QStringLiteral("Scanning.dat"));
+    if (QFile::exists(scanning)) {
+        // The catalogue the interrupted pre-scan was filling is gone (a name that stands there
+        // but cannot be opened is not gone, and fails as it is): nothing is left to resume, so
+        // the search starts afresh, as for a list never searched.
+        if (wholefile::present(m_upkeep.listDatabasePath()))
+            return runFrom(Step::PreScan);
+        // Kept, it would send the new search to the entry it names, past the ones before it.
+        QFile resumePoint(scanning);
+        if (!resumePoint.remove()) {
+            m_prompter.tell(stateFileUnwritableText(
+                scanning, QStringLiteral("The file cannot be removed (%1).").arg(resumePoint.errorString())));
+            return stop(ExitStatus::Failed);
+        }
+        m_prompter.tell(catalogueGoneText(), QStringLiteral("Tolq"), MsgIcon::Information);
+    }
     if (QFile::exists(m_controller.stateFile(QStringLiteral("Matching.dat"))))
         return runFrom(Step::PreMatch);
 

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueDatabase.h"
 #include "catalogue/TemplateDatabase.h"
 #include "main/ListFiles.h"
+#include "main/SearchControl.h"
 #include "main/SettingsFile.h"
 #include "platform/ExitStatus.h"
 #include "platform/SingleInstance.h"
@@ -183,6 +184,10 @@ private Q_SLOTS:
             << "Tolq: Unable to create DIR LIST file\n\n%2/own/Holiday.lst (where the link %1/data/Holiday.lst "
                "leads) cannot be written: the folder %2/own refuses new files ("
                 + QString::fromLocal8Bit(std::strerror(EACCES)) + ")\n";
+        // Nothing is left to resume: the search starts afresh, and says so once.
+        QTest::newRow("Scanning.dat beside a removed catalogue")
+            << "scanning, catalogue gone" << ExitStatus::Completed
+            << "Tolq: " + SearchControl::catalogueGoneText() + "\n";
         QTest::newRow("read-only settings file")
             << "read-only settings" << ExitStatus::Failed << "Tolq: Unable to create INI file";
         QTest::newRow("read-only program directory")
@@ -226,6 +231,8 @@ private Q_SLOTS:
                         .record({ root.filePath("pictures/two.jpg") }, true, {}, true));
         const QString scanning = home + QStringLiteral("/Scanning.dat");
         const QString record = DecodingJournal::pathIn(home);
+        if (situation == QLatin1String("scanning, catalogue gone"))
+            QVERIFY(writeFile(scanning, "1\r\n"));
         if (situation.startsWith(QLatin1String("sparse"))) {
             QVERIFY(writeTemplateDatabase(database)); // so that only the program file can fail the run
             const QString sparse = situation.endsWith(QLatin1String("record")) ? record : scanning;
@@ -281,6 +288,8 @@ private Q_SLOTS:
                 qPrintable(errors));
         else
             QVERIFY2(errors.contains(message), qPrintable(errors));
+        if (situation == QLatin1String("scanning, catalogue gone"))
+            QCOMPARE(errors.count(message), 1);
         if (situation == QLatin1String("matching")) {
             QVERIFY(!QFile::exists(home + QStringLiteral("/Matching.dat")));
         } else if (status == ExitStatus::Completed || situation == QLatin1String("read-only list")) {

@@ -278,6 +278,33 @@ private Q_SLOTS:
         QVERIFY(f.prompter.messages().isEmpty());
     }
 
+    // The catalogue that Scanning.dat would resume is gone: the search starts afresh with a new
+    // one, and says so once. With the single database, that one is the catalogue.
+    void resumePointOfAGoneCatalogue_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("the list's catalogue") << false << "data/Pics.mdb";
+        QTest::newRow("the single database, the list's own there") << true << "data/tolqtmp.mdb";
+    }
+    void resumePointOfAGoneCatalogue()
+    {
+        QFETCH(bool, single);
+        QFETCH(QString, made);
+        Fixture f;
+        if (single)
+            f.makeDatabase();
+        f.settings().singleTable = single;
+        QVERIFY(writeFile(f.dir.file("Scanning.dat"), "3\r\n"));
+        bool leftAtPreScan = true;
+        f.host.duringPreScan = [&] { leftAtPreScan = QFile::exists(f.dir.file("Scanning.dat")); };
+        QCOMPARE(f.search.go(), GoResult::Reviewing);
+        QCOMPARE(f.host.calls, NewSearchCalls);
+        QVERIFY(!leftAtPreScan);
+        QVERIFY(CatalogueDatabase::open(f.dir.file(made)));
+        QCOMPARE(f.prompter.texts(), QStringList { SearchControl::catalogueGoneText() });
+    }
+
     void startOrResume_data()
     {
         QTest::addColumn<bool>("changed");
