@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cerrno>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -84,8 +86,28 @@ QString checkFilesTable(SQLite::Database& db)
     return {};
 }
 
-QString damaged(const std::exception& e)
+// A catalogue the engine may not write is not damaged: the engine keeps its work files (-wal,
+// -shm, -journal) beside the file a link leads to, so the folder may refuse although the file
+// would not. Says which one refuses, and why; empty for any other failure.
+QString unwritable(const QString& path, const std::exception& e)
 {
+    const auto* engine = dynamic_cast<const SQLite::Exception*>(&e);
+    if (!engine || (engine->getErrorCode() & 0xff) != SQLITE_READONLY)
+        return {};
+    const QFileInfo info(path);
+    const QString file = info.isSymLink() ? info.canonicalFilePath() : path;
+    if (::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) != 0)
+        return wholefile::unwritableText(path, file, errno, true) + QLatin1Char('.');
+    if (::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        return wholefile::unwritableText(path, file, errno) + QLatin1Char('.');
+    return QStringLiteral("The catalogue cannot be written (%1).").arg(QString::fromUtf8(e.what()));
+}
+
+QString damaged(const QString& path, const std::exception& e)
+{
+    const QString refusal = unwritable(path, e);
+    if (!refusal.isEmpty())
+        return refusal;
     return QStringLiteral("The database is damaged or unreadable (%1).").arg(QString::fromUtf8(e.what()));
 }
 
@@ -136,7 +158,7 @@ QString CatalogueDatabase::checkFile(const QString& path)
                 reason = checkFilesTable(db);
         }
     } catch (const std::exception& e) {
-        reason = damaged(e);
+        reason = damaged(path, e);
     }
     if (!reason.isEmpty()) {
         for (int i = 0; i < 2; ++i) {
@@ -174,7 +196,7 @@ std::unique_ptr<CatalogueDatabase> CatalogueDatabase::open(const QString& path, 
             reason->clear();
         return std::unique_ptr<CatalogueDatabase>(new CatalogueDatabase(path, std::move(db)));
     } catch (const std::exception& e) {
-        return fail(damaged(e));
+        return fail(damaged(path, e));
     }
 }
 

@@ -112,8 +112,10 @@ void ListDatabaseUpkeep::compactOnRequest()
         compactListDatabase();
 }
 
-bool ListDatabaseUpkeep::compactListDatabase()
+bool ListDatabaseUpkeep::compactListDatabase(bool* tagUnwritten)
 {
+    if (tagUnwritten)
+        *tagUnwritten = false;
     m_notice.showNotice();
     m_notice.yieldOnce();
     // The compacted copy is written beside the database and renamed over it: the old database
@@ -128,8 +130,9 @@ bool ListDatabaseUpkeep::compactListDatabase()
 
     if (success) {
         const MainSettings& settings = m_controller.settings();
-        if (!m_controller.listFiles().writeMonthTag(settings.listDatabaseName(), today())) {
-            m_prompter.tell(QStringLiteral("Unable to create LIST TAG file"));
+        if (!m_controller.listFiles().writeMonthTagOrTell(settings.listDatabaseName(), today())) {
+            if (tagUnwritten)
+                *tagUnwritten = true;
             return true;
         }
     } else {

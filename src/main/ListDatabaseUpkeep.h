@@ -39,8 +39,9 @@ public:
     void compactOnRequest();
     // While it answers true a search has the database open: Purge and Compact do nothing.
     void setSearchRunning(std::function<bool()> searchRunning) { m_searchRunning = std::move(searchRunning); }
-    // CompactListDatabase: true when the database was compacted (the tag then holds this month).
-    bool compactListDatabase();
+    // CompactListDatabase: true when the database was compacted (the tag then holds this month,
+    // unless it could not be written: then tagUnwritten is set, after the message).
+    bool compactListDatabase(bool* tagUnwritten = nullptr);
 
     void setCompactor(Compactor compactor) { m_compactor = std::move(compactor); }
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }

@@ -100,14 +100,13 @@ bool ListFiles::saveList(const QString& name, MainSettings& settings) const
         return false;
     }
     ensureDataDirectory();
-    if (isUnsafeName(name) || !textlines::writeAtomically(listFilePath(name), listFileLines(settings))) {
-        m_prompter.tell(QStringLiteral("Unable to create DIR LIST file"));
+    QString reason;
+    if (isUnsafeName(name) || !textlines::writeAtomically(listFilePath(name), listFileLines(settings), &reason)) {
+        m_prompter.tell(textlines::withCause(QStringLiteral("Unable to create DIR LIST file"), reason));
         return false;
     }
-    if (!wholefile::present(tagFilePath(name)) && !writeMonthTag(name, QDate::currentDate())) {
-        m_prompter.tell(QStringLiteral("Unable to create LIST TAG file"));
+    if (!wholefile::present(tagFilePath(name)) && !writeMonthTagOrTell(name, QDate::currentDate()))
         return false;
-    }
     settings.listName = name;
     return true;
 }
@@ -118,11 +117,16 @@ bool ListFiles::loadList(const QString& name, MainSettings& settings) const
         return false;
     ensureDataDirectory();
     std::optional<QStringList> lines;
-    if (!isUnsafeName(name))
-        lines = textlines::read(listFilePath(name));
+    QString reason;
+    if (!isUnsafeName(name)) {
+        lines = textlines::read(listFilePath(name), textlines::MaxBytes, &reason);
+        // The reader names the cause alone: the file comes first.
+        if (!lines)
+            reason = listFilePath(name) + QLatin1Char('\r') + reason;
+    }
     if (!lines) {
         if (!isGeneral(name))
-            m_prompter.tell(QStringLiteral("Unable to read DIR LIST file"));
+            m_prompter.tell(textlines::withCause(QStringLiteral("Unable to read DIR LIST file"), reason));
         return false;
     }
 
@@ -154,11 +158,22 @@ QString ListFiles::monthTagLine(int month)
     return QStringLiteral(" %1 ").arg(month);
 }
 
-bool ListFiles::writeMonthTag(const QString& db, const QDate& today) const
+bool ListFiles::writeMonthTag(const QString& db, const QDate& today, QString* reason) const
 {
-    if (isUnsafeName(db) || !ensureDataDirectory())
+    if (isUnsafeName(db))
         return false;
-    return textlines::writeAtomically(tagFilePath(db), { monthTagLine(today.month()) });
+    // A data directory that cannot be made fails the write, which says why.
+    ensureDataDirectory();
+    return textlines::writeAtomically(tagFilePath(db), { monthTagLine(today.month()) }, reason);
+}
+
+bool ListFiles::writeMonthTagOrTell(const QString& db, const QDate& today) const
+{
+    QString reason;
+    if (writeMonthTag(db, today, &reason))
+        return true;
+    m_prompter.tell(textlines::withCause(QStringLiteral("Unable to create LIST TAG file"), reason));
+    return false;
 }
 
 std::optional<QString> ListFiles::readMonthTag(const QString& db, QString* reason) const

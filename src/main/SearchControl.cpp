@@ -43,6 +43,12 @@ QString SearchControl::slowModeWarning()
                           "color statistics.  This will take substantially longer.  Do you wish to continue?");
 }
 
+QString SearchControl::catalogueGoneText()
+{
+    return QStringLiteral("The catalogue of the interrupted Pre-Scan is gone, so there is nothing to resume.  The "
+                          "search starts afresh...");
+}
+
 QString SearchControl::resumeAnywayQuestion()
 {
     return QStringLiteral("The Directory Pre-Scan was not completed on your last session.\r\rWould you like to "
@@ -107,8 +113,11 @@ GoResult SearchControl::go()
         m_host.endProgramNow();
         return GoResult::ProgramEnded;
     }
+    // A list or tag file that cannot be written is told and the search goes on, but a gather run
+    // does not end as one that went well.
+    m_fileUnwritten = false;
     if (m_controller.listSavedAutomatically()) {
-        m_controller.saveList(settings.listName);
+        m_fileUnwritten = !m_controller.saveList(settings.listName);
         m_host.settingsChanged();
     }
     // A name that cannot name a file in the data directory counts as no name.
@@ -136,8 +145,22 @@ GoResult SearchControl::go()
             return stop(ExitStatus::Failed);
         }
     }
-    if (QFile::exists(m_controller.stateFile(QStringLiteral("Scanning.dat"))))
-        return runFrom(Step::PreScan);
+    const QString scanning = m_controller.stateFile(QStringLiteral("Scanning.dat"));
+    if (QFile::exists(scanning)) {
+        // The catalogue the interrupted pre-scan was filling is gone (a name that stands there
+        // but cannot be opened is not gone, and fails as it is): nothing is left to resume, so
+        // the search starts afresh, as for a list never searched.
+        if (wholefile::present(m_upkeep.listDatabasePath()))
+            return runFrom(Step::PreScan);
+        // Kept, it would send the new search to the entry it names, past the ones before it.
+        QFile resumePoint(scanning);
+        if (!resumePoint.remove()) {
+            m_prompter.tell(stateFileUnwritableText(
+                scanning, QStringLiteral("The file cannot be removed (%1).").arg(resumePoint.errorString())));
+            return stop(ExitStatus::Failed);
+        }
+        m_prompter.tell(catalogueGoneText(), QStringLiteral("Tolq"), MsgIcon::Information);
+    }
     if (QFile::exists(m_controller.stateFile(QStringLiteral("Matching.dat"))))
         return runFrom(Step::PreMatch);
 
@@ -211,8 +234,7 @@ SearchControl::Step SearchControl::prepare(GoResult& stopped)
     const QString db = settings.listDatabaseName();
     const QDate today = m_upkeep.today();
     if (!wholefile::present(m_upkeep.listTagPath())) {
-        if (!lists.writeMonthTag(db, today)) {
-            m_prompter.tell(QStringLiteral("Unable to create LIST TAG file"));
+        if (!lists.writeMonthTagOrTell(db, today)) {
             stopped = stop(ExitStatus::Failed);
             return Step::NewSearch;
         }
@@ -229,8 +251,10 @@ SearchControl::Step SearchControl::prepare(GoResult& stopped)
         return Step::NewSearch;
     }
     // A failed compaction has said so; the search goes on with the database as it was.
+    bool tagUnwritten = false;
     if (tag->trimmed() != QString::number(today.month()))
-        m_upkeep.compactListDatabase();
+        m_upkeep.compactListDatabase(&tagUnwritten);
+    m_fileUnwritten = m_fileUnwritten || tagUnwritten;
     return Step::PreScan;
 }
 
@@ -257,9 +281,11 @@ GoResult SearchControl::runFrom(Step step)
         }
         if (settings.gather) {
             m_searchRunning = false;
-            m_controller.setExitStatus(session.PreScanFailed          ? ExitStatus::Failed
-                    : session.SearchCompleted == QLatin1String("YES") ? ExitStatus::Completed
-                                                                      : ExitStatus::Quit);
+            const bool completed = session.SearchCompleted == QLatin1String("YES");
+            ExitStatus status = completed ? ExitStatus::Completed : ExitStatus::Quit;
+            if (session.PreScanFailed || (completed && m_fileUnwritten))
+                status = ExitStatus::Failed;
+            m_controller.setExitStatus(status);
             m_host.pressQuit();
             return GoResult::Gathered;
         }

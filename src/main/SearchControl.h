@@ -36,6 +36,8 @@ public:
     static QString reviewCaption(const MainSettings& settings);
     static QString slowModeWarning();
     static QString resumeAnywayQuestion();
+    // Told when Scanning.dat stands but the catalogue it would resume is gone.
+    static QString catalogueGoneText();
     // Writes the template's bytes to target whole or not at all, so a failed copy never leaves a
     // partial database behind.
     static bool copyTemplate(const QString& templatePath, const QString& target, QString* error);
@@ -56,4 +58,6 @@ private:
     ListDatabaseUpkeep& m_upkeep;
     SearchHost& m_host;
     bool m_searchRunning = false; // SearchRunning
+    // This press of Go could not write the list or its tag: a gather that completes ends Failed.
+    bool m_fileUnwritten = false;
 };

@@ -116,7 +116,7 @@ ProgramOutcome SettingsFile::write(MainSettings& settings, Session& session)
     QString reason;
     if (!textlines::writeAtomically(path(), compose(settings, session), &reason)) {
         // With its cause, as a settings file that cannot be read is told.
-        m_prompter.tell(QStringLiteral("Unable to create INI file") + (reason.isEmpty() ? QString() : "\r\r" + reason));
+        m_prompter.tell(textlines::withCause(QStringLiteral("Unable to create INI file"), reason));
         return ProgramOutcome::EndProgram;
     }
     return ProgramOutcome::Continue;
@@ -127,7 +127,7 @@ ProgramOutcome SettingsFile::read(MainSettings& settings, Session& session, cons
     QString reason;
     const std::optional<QStringList> lines = textlines::read(path(), textlines::MaxBytes, &reason);
     if (!lines) {
-        m_prompter.tell(QStringLiteral("Unable to read INI file\r\r") + reason);
+        m_prompter.tell(textlines::withCause(QStringLiteral("Unable to read INI file"), reason));
         return ProgramOutcome::EndProgram;
     }
     applyReaderPresets(settings, session, m_programDirectory);

@@ -31,22 +31,13 @@ int injected(Step step)
     return fault() ? fault()(step) : 0;
 }
 
-// What refuses: the file itself, or the folder the new file is made in. For a link the cause names
-// the file it leads to and that folder, since those are what the user must make writable.
-enum class Refuser { File, Folder };
-
-bool fail(QString* reason, const QString& path, const QString& file, Refuser refuser, int error)
+// What the failing step sets errno to; reason names the file written (a link's target, for a link
+// may lead into another folder) and the cause. A refusal of the step that makes or renames the
+// new file is its folder's.
+bool fail(QString* reason, const QString& path, const QString& file, int error, bool folderStep = false)
 {
-    if (reason) {
-        const QString cause = QString::fromLocal8Bit(std::strerror(error));
-        if (file == path)
-            *reason = QStringLiteral("%1 cannot be written: %2").arg(path, cause);
-        else if (refuser == Refuser::File)
-            *reason = QStringLiteral("%1 leads to %2, which cannot be written: %3").arg(path, file, cause);
-        else
-            *reason = QStringLiteral("%1 leads to %2, whose folder %3 cannot be written: %4")
-                          .arg(path, file, QFileInfo(file).absolutePath(), cause);
-    }
+    if (reason)
+        *reason = wholefile::unwritableText(path, file, error, folderStep);
     errno = error;
     return false;
 }
@@ -141,10 +132,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason, ReadOn
         return false;
     }
     if (replacing && !S_ISREG(existing.st_mode))
-        return fail(reason, path, file, Refuser::File, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        return fail(reason, path, file, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     // A file made read-only stays as it is, although its directory would allow replacing it.
     if (replacing && readOnly == ReadOnly::Kept && ::access(target.constData(), W_OK) != 0)
-        return fail(reason, path, file, Refuser::File, errno);
+        return fail(reason, path, file, errno);
 
     // What a writer killed between its create and its rename left beside the file.
     const QFileInfo place(file);
@@ -155,10 +146,10 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason, ReadOn
     int error = 0;
     const int fd = createBeside(file, &temporary, &error);
     if (fd < 0)
-        return fail(reason, path, file, Refuser::Folder, error);
-    const auto abandon = [&](int cause) {
+        return fail(reason, path, file, error, true);
+    const auto abandon = [&](int cause, bool folderStep = false) {
         ::unlink(temporary.constData());
-        return fail(reason, path, file, Refuser::Folder, cause);
+        return fail(reason, path, file, cause, folderStep);
     };
     if (replacing)
         ::fchmod(fd, existing.st_mode & 07777);
@@ -186,7 +177,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* reason, ReadOn
     if (!error && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
     if (error)
-        return abandon(error);
+        return abandon(error, true);
     syncDirectory(file);
     return true;
 }

@@ -39,6 +39,11 @@ std::optional<QStringList> read(const QString& path, qint64 maxBytes, QString* r
     return lines;
 }
 
+QString withCause(const QString& text, const QString& reason)
+{
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\r") + reason;
+}
+
 QString trimBlanks(const QString& text)
 {
     qsizetype begin = 0;

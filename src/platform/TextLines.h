@@ -17,6 +17,10 @@ constexpr qint64 MaxBytes = 32 * 1024 * 1024;
 // The lines of a file (CR LF, LF or a lone CR end a line); nullopt when it cannot be read, is not
 // a regular file or holds more than maxBytes (platform/WholeFile.h), with the cause in reason.
 std::optional<QStringList> read(const QString& path, qint64 maxBytes = MaxBytes, QString* reason = nullptr);
+// What the user is told of one of these files that cannot be read or written: the message's
+// first line, then after a blank line the cause (read() or writeAtomically() leaves it in
+// reason); the first line alone when there is no cause to give.
+QString withCause(const QString& text, const QString& reason);
 // Blanks (not other white space) trimmed from both ends.
 QString trimBlanks(const QString& text);
 // True when the text holds a line feed or a carriage return: written on a line of one of these

@@ -1,6 +1,7 @@
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -45,6 +46,15 @@ QString brokenLinkText(const QString& path)
         return {};
     return QStringLiteral("The path is a link that cannot be followed (%1).")
         .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString unwritableText(const QString& path, const QString& file, int error, bool folderStep)
+{
+    const QString subject = file == path ? path : QStringLiteral("%1 (where the link %2 leads)").arg(file, path);
+    QString cause = QString::fromLocal8Bit(std::strerror(error));
+    if (folderStep && (error == EACCES || error == EPERM || error == EROFS))
+        cause = QStringLiteral("the folder %1 refuses new files (%2)").arg(QFileInfo(file).absolutePath(), cause);
+    return QStringLiteral("%1 cannot be written: %2").arg(subject, cause);
 }
 
 bool present(const QString& path)

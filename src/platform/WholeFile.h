@@ -20,6 +20,11 @@ bool present(const QString& path);
 // What the user is told of a link whose target is gone or whose links go round, with the cause;
 // empty when the path is no such link.
 QString brokenLinkText(const QString& path);
+// What the user is told of a file that cannot be written, for the error of the step that failed:
+// "PATH cannot be written: CAUSE". file is the one written, the target when path is a link (then
+// both are named); a folder step (a new file made or renamed in file's folder) refused names
+// that folder.
+QString unwritableText(const QString& path, const QString& file, int error, bool folderStep = false);
 // The bytes of a regular file of at most maxBytes; nullopt when it cannot be read, is not a
 // regular file or is larger, with the cause in reason. Never waits on a FIFO or a device.
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* reason = nullptr);

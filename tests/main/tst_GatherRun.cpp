@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueDatabase.h"
 #include "catalogue/TemplateDatabase.h"
 #include "main/ListFiles.h"
+#include "main/SearchControl.h"
 #include "main/SettingsFile.h"
 #include "platform/ExitStatus.h"
 #include "platform/SingleInstance.h"
@@ -170,8 +171,28 @@ private Q_SLOTS:
         QTest::newRow("catalogue is not SQLite")
             << "not sqlite" << ExitStatus::Failed << "t'olq! - Error: Unable to open the catalogue";
         QTest::newRow("read-only catalogue") << "read-only catalogue" << ExitStatus::Failed << "t'olq! - Error: ";
+        // %1: the program directory, %2: the folder of the test's own files. A catalogue that
+        // cannot be written is not said to be damaged.
+        const QString refused = " cannot be written: the folder %1/data refuses new files ("
+            + QString::fromLocal8Bit(std::strerror(EACCES)) + ")";
         QTest::newRow("read-only data folder")
-            << "read-only data" << ExitStatus::Failed << "Tolq: Unable to create LIST TAG file";
+            << "read-only data" << ExitStatus::Failed
+            << "Tolq: Unable to create LIST TAG file\n\n%1/data/Holiday.lcd" + refused + "\n";
+        for (const char* catalogue : { "a new catalogue", "a catalogue of an earlier run" })
+            QTest::addRow("read-only data folder, tag of this month, %s", catalogue)
+                << "read-only data, " + QString::fromLatin1(catalogue) << ExitStatus::Failed
+                << "t'olq! - Error: Unable to open the catalogue %1/data/Holiday.mdb\n\n%1/data/Holiday.mdb" + refused
+                    + ".\n";
+        // Told, and the gather goes on, but it does not end as one that went well.
+        QTest::newRow("list file a link into a read-only folder")
+            << "read-only list" << ExitStatus::Failed
+            << "Tolq: Unable to create DIR LIST file\n\n%2/own/Holiday.lst (where the link %1/data/Holiday.lst "
+               "leads) cannot be written: the folder %2/own refuses new files ("
+                + QString::fromLocal8Bit(std::strerror(EACCES)) + ")\n";
+        // Nothing is left to resume: the search starts afresh, and says so once.
+        QTest::newRow("Scanning.dat beside a removed catalogue")
+            << "scanning, catalogue gone" << ExitStatus::Completed
+            << "Tolq: " + SearchControl::catalogueGoneText() + "\n";
         QTest::newRow("read-only settings file")
             << "read-only settings" << ExitStatus::Failed << "Tolq: Unable to create INI file";
         QTest::newRow("read-only program directory")
@@ -192,7 +213,8 @@ private Q_SLOTS:
         const QString home = volume ? volume->path() : root.filePath("home");
         const QString database = home + QStringLiteral("/data/Holiday.mdb");
         const QString settingsFile = home + QStringLiteral("/TOLQ.INI");
-        prepareHome(home, root.filePath("pictures"), situation != QLatin1String("no types"));
+        prepareHome(home, root.filePath("pictures"), situation != QLatin1String("no types"),
+            situation == QLatin1String("read-only list"));
         const QString tag = home + QStringLiteral("/data/Holiday.lcd");
         QString commandLine = QStringLiteral("Holiday /GATHER");
         SingleInstance holder(home);
@@ -214,6 +236,8 @@ private Q_SLOTS:
                         .record({ root.filePath("pictures/two.jpg") }, true, {}, true));
         const QString scanning = home + QStringLiteral("/Scanning.dat");
         const QString record = DecodingJournal::pathIn(home);
+        if (situation == QLatin1String("scanning, catalogue gone"))
+            QVERIFY(writeFile(scanning, "1\r\n"));
         if (situation.startsWith(QLatin1String("sparse"))) {
             QVERIFY(writeTemplateDatabase(database)); // so that only the program file can fail the run
             const QString sparse = situation.startsWith(QLatin1String("sparse record")) ? record : scanning;
@@ -224,23 +248,37 @@ private Q_SLOTS:
         }
         if (situation == QLatin1String("read-only record"))
             QVERIFY(DecodingJournal(record).record({}, false, {}, true));
-        message = message.arg(home);
+        message = message.arg(home).replace(QLatin1String("%2"), root.path());
         if (situation == QLatin1String("not sqlite"))
             QVERIFY(writeFile(database, QByteArray(2048, 'x')));
         const bool asNobody = situation.startsWith(QLatin1String("read-only"));
+        // The user's own folder, which nobody may write to, and the list file kept there.
+        const QString ownList = root.filePath("own/Holiday.lst");
         if (asNobody) {
             QVERIFY(writeTemplateDatabase(database));
-            if (situation == QLatin1String("read-only catalogue"))
-                QVERIFY(writeFile(tag, ListFiles::monthTagLine(QDate::currentDate().month()).toLatin1()));
-            else
+            if (situation.endsWith(QLatin1String("earlier run")))
+                QVERIFY(CatalogueDatabase::open(database)); // left in the engine's own journal mode
+            if (situation == QLatin1String("read-only data"))
                 QFile::remove(tag);
+            else
+                QVERIFY(writeFile(tag, ListFiles::monthTagLine(QDate::currentDate().month()).toLatin1()));
+            if (situation == QLatin1String("read-only list")) {
+                QVERIFY(QDir().mkpath(root.filePath("own")));
+                QVERIFY(QFile::rename(home + QStringLiteral("/data/Holiday.lst"), ownList));
+                QVERIFY(QFile::link(ownList, home + QStringLiteral("/data/Holiday.lst")));
+            }
             giveToNobody(root.path(), home);
-            const QString target = situation.endsWith(QLatin1String("data")) ? home + QStringLiteral("/data")
-                : situation.endsWith(QLatin1String("settings"))              ? settingsFile
-                : situation.endsWith(QLatin1String("catalogue"))             ? database
-                : situation.endsWith(QLatin1String("record"))                ? record
-                                                                             : home;
-            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther));
+            const QString target = situation.startsWith(QLatin1String("read-only data"))
+                ? home + QStringLiteral("/data")
+                : situation.endsWith(QLatin1String("settings"))  ? settingsFile
+                : situation.endsWith(QLatin1String("catalogue")) ? database
+                : situation.endsWith(QLatin1String("record"))    ? record
+                : situation.endsWith(QLatin1String("list"))      ? ownList
+                                                                 : home;
+            if (target == ownList) // the file nobody's, its folder not
+                QVERIFY(::chown(QFile::encodeName(ownList).constData(), Nobody, Nobody) == 0);
+            else
+                QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther));
         }
         const QByteArray settingsBefore = readFile(settingsFile);
         const QString recordBefore = fileIdentity(record);
@@ -257,9 +295,11 @@ private Q_SLOTS:
                 qPrintable(errors));
         else
             QVERIFY2(errors.contains(message), qPrintable(errors));
+        if (situation == QLatin1String("scanning, catalogue gone"))
+            QCOMPARE(errors.count(message), 1);
         if (situation == QLatin1String("matching")) {
             QVERIFY(!QFile::exists(home + QStringLiteral("/Matching.dat")));
-        } else if (status == ExitStatus::Completed) {
+        } else if (status == ExitStatus::Completed || situation == QLatin1String("read-only list")) {
             auto db = CatalogueDatabase::open(database);
             QVERIFY(db);
             QCOMPARE(db->queryValue(QStringLiteral("SELECT count(*) FROM FILES WHERE length(PXLRAY) = 100")).toInt(),

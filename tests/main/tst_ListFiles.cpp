@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 class tst_ListFiles : public QObject
 {
     Q_OBJECT
@@ -94,7 +97,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("missing list") << "Nope" << QStringList { "Unable to read DIR LIST file" };
+        // The file and the cause, after a blank line; a name that names no file has neither.
+        QTest::newRow("missing list") << "Nope"
+                                      << QStringList {
+                                             "Unable to read DIR LIST file\r\r%1/data/Nope.lst\rThe file cannot "
+                                             "be read ("
+                                             + QString::fromLocal8Bit(std::strerror(ENOENT)) + ")."
+                                         };
         QTest::newRow("missing general is silent") << "gEnErAl" << QStringList {};
         QTest::newRow("slash") << "../TOLQ" << QStringList { "Unable to read DIR LIST file" };
         QTest::newRow("backslash") << "a\\b" << QStringList { "Unable to read DIR LIST file" };
@@ -115,6 +124,8 @@ private Q_SLOTS:
         const MainSettings before = s;
         QVERIFY(!lists.loadList(name, s));
         QVERIFY(s == before);
+        for (QString& message : messages)
+            message.replace("%1", dir.path());
         QCOMPARE(prompter.texts(), messages);
     }
 
@@ -203,7 +214,9 @@ private Q_SLOTS:
         ListFiles lists(dir.path(), prompter);
         MainSettings s;
         QVERIFY(!lists.saveList("Busy", s));
-        QCOMPARE(prompter.texts(), QStringList { "Unable to create DIR LIST file" });
+        QCOMPARE(prompter.texts(),
+            QStringList { "Unable to create DIR LIST file\r\r" + dir.file("data/Busy.lst")
+                + " cannot be written: " + QString::fromLocal8Bit(std::strerror(EISDIR)) });
         QCOMPARE(s.listName, QStringLiteral("General"));
         QVERIFY(!QFile::exists(dir.file("data/Busy.lcd")));
     }

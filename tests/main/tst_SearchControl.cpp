@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueDatabase.h"
+#include "platform/AtomicFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/StateFile.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -276,6 +278,33 @@ private Q_SLOTS:
         QVERIFY(f.prompter.messages().isEmpty());
     }
 
+    // The catalogue that Scanning.dat would resume is gone: the search starts afresh with a new
+    // one, and says so once. With the single database, that one is the catalogue.
+    void resumePointOfAGoneCatalogue_data()
+    {
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("the list's catalogue") << false << "data/Pics.mdb";
+        QTest::newRow("the single database, the list's own there") << true << "data/tolqtmp.mdb";
+    }
+    void resumePointOfAGoneCatalogue()
+    {
+        QFETCH(bool, single);
+        QFETCH(QString, made);
+        Fixture f;
+        if (single)
+            f.makeDatabase();
+        f.settings().singleTable = single;
+        QVERIFY(writeFile(f.dir.file("Scanning.dat"), "3\r\n"));
+        bool leftAtPreScan = true;
+        f.host.duringPreScan = [&] { leftAtPreScan = QFile::exists(f.dir.file("Scanning.dat")); };
+        QCOMPARE(f.search.go(), GoResult::Reviewing);
+        QCOMPARE(f.host.calls, NewSearchCalls);
+        QVERIFY(!leftAtPreScan);
+        QVERIFY(CatalogueDatabase::open(f.dir.file(made)));
+        QCOMPARE(f.prompter.texts(), QStringList { SearchControl::catalogueGoneText() });
+    }
+
     void startOrResume_data()
     {
         QTest::addColumn<bool>("changed");
@@ -340,21 +369,47 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("databaseExists");
         QTest::addColumn<QString>("preScan"); // how the pre-scan ended
+        QTest::addColumn<QString>("unwritten"); // the list or the tag, which cannot be written
         QTest::addColumn<ExitStatus>("status");
-        QTest::newRow("new database") << false << "completed" << ExitStatus::Completed;
-        QTest::newRow("database kept, no dialog") << true << "completed" << ExitStatus::Completed;
-        QTest::newRow("pre-scan quit") << true << "quit" << ExitStatus::Quit;
-        QTest::newRow("pre-scan failed") << true << "failed" << ExitStatus::Failed;
+        QTest::newRow("new database") << false << "completed" << "" << ExitStatus::Completed;
+        QTest::newRow("database kept, no dialog") << true << "completed" << "" << ExitStatus::Completed;
+        QTest::newRow("pre-scan quit") << true << "quit" << "" << ExitStatus::Quit;
+        QTest::newRow("pre-scan failed") << true << "failed" << "" << ExitStatus::Failed;
+        // Told, and the search goes on; a run that did not complete says so as it would.
+        QTest::newRow("list unwritable") << true << "completed" << "list" << ExitStatus::Failed;
+        QTest::newRow("list unwritable, pre-scan quit") << true << "quit" << "list" << ExitStatus::Quit;
+        QTest::newRow("tag unwritable after the compaction") << true << "completed" << "tag" << ExitStatus::Failed;
     }
     void gatherQuitsAfterThePreScan()
     {
         QFETCH(bool, databaseExists);
         QFETCH(QString, preScan);
+        QFETCH(QString, unwritten);
         QFETCH(ExitStatus, status);
         Fixture f;
         if (databaseExists) {
             f.makeDatabase();
-            QVERIFY(writeFile(f.tag(), ListFiles::monthTagLine(QDate::currentDate().month()).toLatin1()));
+            const int month = unwritten == "tag" ? otherMonth() : QDate::currentDate().month();
+            QVERIFY(writeFile(f.tag(), ListFiles::monthTagLine(month).toLatin1()));
+        }
+        QString told;
+        if (unwritten == "list") {
+            f.settings().saveList = true;
+            QVERIFY(QDir().mkpath(f.dir.file("data/Pics.lst")));
+            told = "Unable to create DIR LIST file\r\r" + f.dir.file("data/Pics.lst")
+                + " cannot be written: " + QString::fromLocal8Bit(std::strerror(EISDIR));
+        }
+        const auto noFault = qScopeGuard([] { atomicfile::setFaultForTesting({}); });
+        if (unwritten == "tag") {
+            // The compacted catalogue is in place; its new tag cannot be made.
+            f.upkeep.setCompactor([](const QString& source, const QString& work, QString* error) {
+                const bool compacted = compactDatabase(source, work, error);
+                atomicfile::setFaultForTesting(
+                    [](atomicfile::Step step) { return step == atomicfile::Step::Create ? EACCES : 0; });
+                return compacted;
+            });
+            told = "Unable to create LIST TAG file\r\r" + f.tag() + " cannot be written: the folder "
+                + f.dir.file("data") + " refuses new files (" + QString::fromLocal8Bit(std::strerror(EACCES)) + ")";
         }
         f.settings().gather = true;
         f.settings().mode = ComparisonMode::QuadrantRgb;
@@ -367,7 +422,7 @@ private Q_SLOTS:
         QCOMPARE(f.search.go(), GoResult::Gathered);
         QCOMPARE(f.host.calls, QStringList({ "stopAnimation", "hide", "preScan", "wait done", "quit" }));
         QCOMPARE(f.controller.exitStatus(), status);
-        QVERIFY(f.prompter.messages().isEmpty());
+        QCOMPARE(f.prompter.texts(), told.isEmpty() ? QStringList {} : QStringList { told });
         QCOMPARE(f.session().StoppedAtRecord, databaseExists ? 4 : 0);
         QVERIFY(!f.search.searchRunning());
     }
@@ -508,7 +563,7 @@ private Q_SLOTS:
         const QString notAFile = QStringLiteral("\r\rThe path is not a file.");
         const QList<QPair<QString, QString>> files {
             { "TOLQ.INI", "Unable to read INI file" + notAFile },
-            { "data/Pics.lst", "Unable to read DIR LIST file" },
+            { "data/Pics.lst", "Unable to read DIR LIST file\r\r%1\rThe path is not a file." },
             { "data/Pics.lcd", "Unable to read LIST TAG file" + notAFile },
             { "tolq.mdb",
                 "Unable to create the list database from the template...\r\rThe template %1 cannot be read."

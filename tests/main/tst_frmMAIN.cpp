@@ -469,6 +469,7 @@ private Q_SLOTS:
         w.main->setStageWindows(stages);
         QVERIFY(writeFile(w.dir.file("Scanning.dat"), "3\r\n"));
         QVERIFY(writeFile(w.dir.file("Matching.dat"), "3\r\n"));
+        QVERIFY(writeFile(w.dir.file("data/General.mdb"), "")); // the catalogue they resume, never opened here
         w.prompter.queueAnswer(MsgAnswer(answer));
         w.prompter.queueAnswer(MsgAnswer::No);
         w.main->Form_Activate();

@@ -76,8 +76,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason"); // %1 the link, %2 the file it leads to, %3 its folder
         const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
         QTest::newRow("its folder refuses a new file")
-            << 0555 << 0666 << "%1 leads to %2, whose folder %3 cannot be written: " + denied;
-        QTest::newRow("the file is read-only") << 0777 << 0444 << "%1 leads to %2, which cannot be written: " + denied;
+            << 0555 << 0666 << "%2 (where the link %1 leads) cannot be written: the folder %3 refuses new files (" + denied + ")";
+        QTest::newRow("the file is read-only")
+            << 0777 << 0444 << "%2 (where the link %1 leads) cannot be written: " + denied;
     }
     void linkToWhatCannotBeWrittenNamesIt()
     {
@@ -101,7 +102,7 @@ private Q_SLOTS:
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         if (!told)
             QSKIP("needs root to run a check as an unprivileged user");
-        QCOMPARE(*told, reason.arg(link, file, folder));
+        QCOMPARE(*told, QString(reason).replace("%1", link).replace("%2", file).replace("%3", folder));
         QCOMPARE(readFile(file), QByteArray("OLD SETTINGS\r\n"));
     }
     // A writer killed between its create and its rename leaves its work file; the next write of
