@@ -1,5 +1,6 @@
 #include "match/ResumeFile.h"
 
+#include "CallStops.h"
 #include "FileSystemFixtures.h"
 #include "MatchCycleFixture.h"
 #include "PatternRows.h"
@@ -111,14 +112,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("fullDisk"); // else the catalogue refuses the marks of late records
         QTest::addColumn<bool>("abort");
-        QTest::newRow("refused in mid-cycle") << false << false;
-        QTest::newRow("refused at Abort") << false << true;
-        QTest::newRow("a full file system") << true << false;
+        QTest::addColumn<bool>("stateFile"); // Matching.dat refused instead, after a few steps
+        QTest::newRow("refused in mid-cycle") << false << false << false;
+        QTest::newRow("refused at Abort") << false << true << false;
+        QTest::newRow("a full file system") << true << false << false;
+        QTest::newRow("Matching.dat refused in mid-cycle") << false << false << true;
     }
     void refusedWrite()
     {
         QFETCH(bool, fullDisk);
         QFETCH(bool, abort);
+        QFETCH(bool, stateFile);
         const QList<CatalogueRecord> rows = mixedRows();
         MatchCycleFixture whole;
         QVERIFY(whole.make(rows));
@@ -135,7 +139,7 @@ private Q_SLOTS:
         }
         QVERIFY(f.make(rows));
         const QString refusal = QStringLiteral("database or disk is full");
-        if (!fullDisk)
+        if (!fullDisk && !stateFile)
             CatalogueDatabase::open(f.databasePath())
                 ->execute(
                     "CREATE TRIGGER refuse BEFORE UPDATE ON FILES WHEN NEW.RECNUM > 100 BEGIN SELECT RAISE(ABORT, '"
@@ -151,10 +155,13 @@ private Q_SLOTS:
                     throw ProgramEnded {};
                 }
             };
+            if (stateFile)
+                failAtCall({ CallKind::Open }, "/.Matching.dat.", ENOSPC, 20);
             if (abort)
                 QVERIFY_THROWS_EXCEPTION(ProgramEnded, cycle->run());
             else
                 cycle->run();
+            failAtCall({}, {}, 0);
             QVERIFY(!cycle->running());
             QCOMPARE(cycle->failed(), !abort);
         }
@@ -162,7 +169,7 @@ private Q_SLOTS:
         // On a full disk, Matching.dat may be what fails first: told with its own cause.
         const QString stateRefusal = "Unable to write " + f.resumeFile() + "\r\r" + f.resumeFile()
             + " cannot be written: " + QString::fromLocal8Bit(std::strerror(ENOSPC));
-        if (!abort && fullDisk && f.prompter.texts().first() == stateRefusal) {
+        if (!abort && (fullDisk || stateFile) && f.prompter.texts().first() == stateRefusal) {
             QCOMPARE(f.prompter.messages().first().title, QStringLiteral("Tolq"));
         } else if (!abort) {
             QVERIFY2(f.prompter.texts().first().startsWith("The catalogue could not be updated.\r\r" + refusal),
@@ -175,7 +182,7 @@ private Q_SLOTS:
 
         if (fullDisk)
             QVERIFY(QFile::remove(disk->path() + "/.filler"));
-        else
+        else if (!stateFile)
             CatalogueDatabase::open(f.databasePath())->execute("DROP TRIGGER refuse");
         f.yielder.onYield = nullptr;
         f.runWhole();

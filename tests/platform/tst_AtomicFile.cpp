@@ -105,6 +105,35 @@ private Q_SLOTS:
         QCOMPARE(*told, QString(reason).replace("%1", link).replace("%2", file).replace("%3", folder));
         QCOMPARE(readFile(file), QByteArray("OLD SETTINGS\r\n"));
     }
+    // A file the user made read-only is kept; the program's own state files are replaced all the
+    // same, or a run would go on with a resume point that no longer moves.
+    void readOnlyFileKeptUnlessAStateFile_data()
+    {
+        QTest::addColumn<bool>("stateFile");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("settings lines") << false << QByteArray(" 1\r\n");
+        QTest::newRow("a state file") << true << QByteArray(" 7\r\n");
+    }
+    void readOnlyFileKeptUnlessAStateFile()
+    {
+        QFETCH(bool, stateFile);
+        QFETCH(QByteArray, left);
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("Scanning.dat"));
+        QVERIFY(writeFile(path, " 1\r\n"));
+        openToEveryone(root.path());
+        QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0777) == 0); // the folder allows it
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        const std::optional<QString> written = runUnprivileged([&] {
+            const QString line = QStringLiteral(" 7");
+            return (stateFile ? writeStateFile(path, line) : textlines::writeAtomically(path, { line }))
+                ? QStringLiteral("written")
+                : QString();
+        });
+        if (!written)
+            QSKIP("needs root to run a check as an unprivileged user");
+        QCOMPARE(readFile(path), left);
+    }
     // A writer killed between its create and its rename leaves its work file; the next write of
     // the same file removes it, but never a live writer's or another file's.
     void strayOfAGoneWriter_data()

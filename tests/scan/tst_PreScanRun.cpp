@@ -444,6 +444,12 @@ void tst_PreScanRun::failureEndsTheRun_data()
     QTest::newRow("the record of the pictures handed to two workers, after a first good one")
         << "later record" << 2 << "Tolq" << unwritable + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")." << -1
         << QByteArray(" 0\r\n");
+    // Left as it was, the resume point would send a later run back to an entry long done.
+    QTest::newRow("the resume point, at the second entry")
+        << "resume point" << 1 << "Tolq"
+        << "Unable to write %1/Scanning.dat\r\r%1/Scanning.dat cannot be written: "
+            + QString::fromLocal8Bit(std::strerror(ENOSPC))
+        << 3 << QByteArray(" 0\r\n");
     // A quit run keeps for the next the suspects of the last death that it did not reach.
     QTest::newRow("the record a quit run leaves")
         << "record at quit" << 2 << "Tolq" << unwritable + QString::fromLocal8Bit(std::strerror(ENOSPC)) + ")." << 5
@@ -478,6 +484,8 @@ void tst_PreScanRun::failureEndsTheRun()
     }
     if (failing.endsWith(QLatin1String(" record")) || failing == QLatin1String("record at quit"))
         failAtCall({ CallKind::Write }, "/Decoding.dat", ENOSPC, failing == QLatin1String("later record") ? 1 : 0);
+    if (failing == QLatin1String("resume point"))
+        failAtCall({ CallKind::Open }, "/.Scanning.dat.", ENOSPC, 1);
     const auto disarm = qScopeGuard([] { failAtCall({}, {}, 0); });
     std::unique_ptr<PreScanEngine> engine = f.engine(threads);
     f.view.onNumber = [&](const QString& number) {
