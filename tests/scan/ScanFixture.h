@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class ScriptedView : public PreScanView
@@ -67,6 +68,14 @@ inline QImage samplePicture(int width, int height, int seed)
     p.setBrush(Qt::black);
     p.drawEllipse(QPoint((seed * 13) % width, (seed * 7) % height), width / 4, height / 4);
     return image;
+}
+
+// The rows of a test that runs the scan on each of these numbers of threads.
+inline void threadRows(std::initializer_list<int> counts)
+{
+    QTest::addColumn<int>("threads");
+    for (const int threads : counts)
+        QTest::addRow("%d thread%s", threads, threads == 1 ? "" : "s") << threads;
 }
 
 class ScanFixture

@@ -130,9 +130,7 @@ qsizetype measuredRows(const ScanFixture& f)
 // lands on a picture read beside others, which no run blames.
 void tst_FatalPicture::killedTwiceBlamesNoSoundPicture_data()
 {
-    QTest::addColumn<int>("threads");
-    QTest::newRow("four threads") << 4;
-    QTest::newRow("eight threads") << 8;
+    threadRows({ 4, 8 });
 }
 
 void tst_FatalPicture::killedTwiceBlamesNoSoundPicture()
@@ -169,9 +167,7 @@ void tst_FatalPicture::killedTwiceBlamesNoSoundPicture()
 // while it is read must leave that record, or the next run cannot tell who ended it.
 void tst_FatalPicture::readAloneOnlyOnceItsRecordIsOnDisk_data()
 {
-    QTest::addColumn<int>("threads");
-    QTest::newRow("one thread") << 1;
-    QTest::newRow("four threads") << 4;
+    threadRows({ 1, 4 });
 }
 
 void tst_FatalPicture::readAloneOnlyOnceItsRecordIsOnDisk()

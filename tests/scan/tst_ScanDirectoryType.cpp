@@ -151,9 +151,7 @@ void tst_ScanDirectoryType::movedFileKeepsItsRecord()
 
 void tst_ScanDirectoryType::sameKeyTwiceGetsTwoRecords_data()
 {
-    QTest::addColumn<int>("threads");
-    QTest::newRow("one thread") << 1;
-    QTest::newRow("four threads") << 4;
+    threadRows({ 1, 4 });
 }
 
 void tst_ScanDirectoryType::sameKeyTwiceGetsTwoRecords()
