@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueFields.h"
 #include "catalogue/TolqCaseCollation.h"
 #include "platform/Prompter.h"
+#include "platform/StateFile.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -94,8 +95,7 @@ QString unwritable(const QString& path, const std::exception& e)
     const auto* engine = dynamic_cast<const SQLite::Exception*>(&e);
     if (!engine || (engine->getErrorCode() & 0xff) != SQLITE_READONLY)
         return {};
-    const QFileInfo info(path);
-    const QString file = info.isSymLink() ? info.canonicalFilePath() : path;
+    const QString file = wholefile::followLink(path);
     if (::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK) != 0)
         return wholefile::unwritableText(path, file, errno, true) + QLatin1Char('.');
     if (::access(QFile::encodeName(file).constData(), W_OK) != 0)
@@ -324,10 +324,14 @@ void CatalogueDatabase::rollbackQuietly() noexcept
     }
 }
 
-void CatalogueDatabase::tellUpdateFailure(Prompter& prompter, const QString& reason)
+void CatalogueDatabase::tellUpdateFailure(Prompter& prompter, const std::exception& cause)
 {
-    prompter.tell(QStringLiteral("The catalogue could not be updated.\r\r%1").arg(reason),
-        QStringLiteral("t'olq! - Error"), MsgIcon::Critical);
+    const QString reason = QString::fromUtf8(cause.what());
+    if (dynamic_cast<const ProgramFileUnwritable*>(&cause))
+        prompter.tell(reason);
+    else
+        prompter.tell(QStringLiteral("The catalogue could not be updated.\r\r%1").arg(reason),
+            QStringLiteral("t'olq! - Error"), MsgIcon::Critical);
 }
 
 bool CatalogueDatabase::inTransaction() const

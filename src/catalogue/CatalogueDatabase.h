@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -92,8 +93,9 @@ public:
     // After a write the catalogue refused (a full disk, the file gone): the batch in hand goes,
     // whether or not the engine dropped it itself; what was committed stays.
     void rollbackQuietly() noexcept;
-    // What a stage whose writes were refused tells the user; the engine's own words follow.
-    static void tellUpdateFailure(Prompter& prompter, const QString& reason);
+    // What a stage whose writes were refused tells the user: the engine's own words after the
+    // catalogue's message, or a program file's own message (ProgramFileUnwritable) as it stands.
+    static void tellUpdateFailure(Prompter& prompter, const std::exception& cause);
 
     // A prepared statement from the cache, reset and unbound; it is reset again when the lease
     // ends, so no read stays open and every read sees the latest committed rows.

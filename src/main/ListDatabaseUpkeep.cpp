@@ -130,7 +130,7 @@ bool ListDatabaseUpkeep::compactListDatabase(bool* tagUnwritten)
 
     if (success) {
         const MainSettings& settings = m_controller.settings();
-        if (!m_controller.listFiles().writeMonthTagOrTell(settings.listDatabaseName(), today())) {
+        if (!m_controller.listFiles().writeMonthTag(settings.listDatabaseName(), today())) {
             if (tagUnwritten)
                 *tagUnwritten = true;
             return true;

@@ -105,7 +105,7 @@ bool ListFiles::saveList(const QString& name, MainSettings& settings) const
         m_prompter.tell(textlines::withCause(QStringLiteral("Unable to create DIR LIST file"), reason));
         return false;
     }
-    if (!wholefile::present(tagFilePath(name)) && !writeMonthTagOrTell(name, QDate::currentDate()))
+    if (!wholefile::present(tagFilePath(name)) && !writeMonthTag(name, QDate::currentDate()))
         return false;
     settings.listName = name;
     return true;
@@ -158,20 +158,14 @@ QString ListFiles::monthTagLine(int month)
     return QStringLiteral(" %1 ").arg(month);
 }
 
-bool ListFiles::writeMonthTag(const QString& db, const QDate& today, QString* reason) const
-{
-    if (isUnsafeName(db))
-        return false;
-    // A data directory that cannot be made fails the write, which says why.
-    ensureDataDirectory();
-    return textlines::writeAtomically(tagFilePath(db), { monthTagLine(today.month()) }, reason);
-}
-
-bool ListFiles::writeMonthTagOrTell(const QString& db, const QDate& today) const
+bool ListFiles::writeMonthTag(const QString& db, const QDate& today) const
 {
     QString reason;
-    if (writeMonthTag(db, today, &reason))
-        return true;
+    if (!isUnsafeName(db)) {
+        ensureDataDirectory(); // one that cannot be made fails the write, which says why
+        if (textlines::writeAtomically(tagFilePath(db), { monthTagLine(today.month()) }, &reason))
+            return true;
+    }
     m_prompter.tell(textlines::withCause(QStringLiteral("Unable to create LIST TAG file"), reason));
     return false;
 }

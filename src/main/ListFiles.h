@@ -29,11 +29,9 @@ public:
 
     // The month tag line: the month with one blank either side.
     static QString monthTagLine(int month);
-    // False when it cannot be written, with the file and the cause in reason (none for a name
-    // that cannot name a file).
-    bool writeMonthTag(const QString& db, const QDate& today, QString* reason = nullptr) const;
-    // The same, telling "Unable to create LIST TAG file", the file and the cause when it fails.
-    bool writeMonthTagOrTell(const QString& db, const QDate& today) const;
+    // False, after "Unable to create LIST TAG file" with the file and the cause, when it cannot be
+    // written.
+    bool writeMonthTag(const QString& db, const QDate& today) const;
     // The trimmed first line of the tag; nullopt when it cannot be read, with the cause in reason.
     std::optional<QString> readMonthTag(const QString& db, QString* reason = nullptr) const;
 

@@ -234,7 +234,7 @@ SearchControl::Step SearchControl::prepare(GoResult& stopped)
     const QString db = settings.listDatabaseName();
     const QDate today = m_upkeep.today();
     if (!wholefile::present(m_upkeep.listTagPath())) {
-        if (!lists.writeMonthTagOrTell(db, today)) {
+        if (!lists.writeMonthTag(db, today)) {
             stopped = stop(ExitStatus::Failed);
             return Step::NewSearch;
         }

@@ -137,10 +137,7 @@ void PrematchCycle::run()
         if (!QFile::exists(resumeFile()))
             writeResumeFile(resumeFile(), 0);
         m_failed = true;
-        if (dynamic_cast<const ProgramFileUnwritable*>(&error))
-            m_ports.prompter.tell(QString::fromUtf8(error.what()));
-        else
-            CatalogueDatabase::tellUpdateFailure(m_ports.prompter, QString::fromUtf8(error.what()));
+        CatalogueDatabase::tellUpdateFailure(m_ports.prompter, error);
     }
 }
 

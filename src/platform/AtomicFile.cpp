@@ -8,9 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,24 +98,13 @@ void syncDirectory(const QString& path)
     }
 }
 
-// The file a link leads to, when the path is a link that leads to one; else the path itself.
-QString followLink(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    char resolved[PATH_MAX];
-    if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode) || !::realpath(name.constData(), resolved))
-        return path;
-    return QFile::decodeName(resolved);
-}
-
 } // namespace
 
 bool write(const QString& path, const QByteArray& bytes, QString* reason, ReadOnly readOnly)
 {
     // A file the user keeps elsewhere and links in stays linked: the new file is made beside the
     // one the link leads to and replaces that one.
-    const QString file = followLink(path);
+    const QString file = wholefile::followLink(path);
     const QByteArray target = QFile::encodeName(file);
     struct stat existing;
     const bool replacing = ::stat(target.constData(), &existing) == 0;

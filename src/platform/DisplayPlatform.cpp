@@ -53,6 +53,13 @@ void pass(QtMsgType type, const QMessageLogContext& context, const QString& mess
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// Tells the held messages as they would have been told.
+void passOn(const QList<HeldMessage>& messages)
+{
+    for (const HeldMessage& message : messages)
+        pass(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
+}
+
 void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
@@ -62,10 +69,8 @@ void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext& context, con
     }
     // While the application object is made, a fatal message is the platform's: no display.
     std::fputs("t'olq! needs a display to show its windows, and none could be opened.\n", stderr);
-    if (const QList<HeldMessage> said = takeHeld(); !noDisplayThere(said)) {
-        for (const HeldMessage& line : said)
-            pass(line.type, QMessageLogContext(nullptr, 0, nullptr, line.category.constData()), line.text);
-    }
+    if (const QList<HeldMessage> said = takeHeld(); !noDisplayThere(said))
+        passOn(said);
     std::fflush(stderr);
     // Nothing is open or written yet; the half-made application object is left as it is.
     std::_Exit(int(ExitStatus::Refused));
@@ -98,10 +103,7 @@ DisplayRequired::DisplayRequired()
 DisplayRequired::~DisplayRequired()
 {
     // A display was opened: what the platform said meanwhile is told as it would have been.
-    for (const HeldMessage& message : takeHeld()) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        pass(message.type, context, message.text);
-    }
+    passOn(takeHeld());
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
 }

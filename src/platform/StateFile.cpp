@@ -1,6 +1,5 @@
 #include "platform/StateFile.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Conventions.h"
 #include "platform/TextLines.h"
 #include "platform/WholeFile.h"
@@ -39,7 +38,5 @@ QString stateFileUnwritableText(const QString& path, const QString& reason)
 
 bool writeStateFile(const QString& path, const QString& line, QString* reason)
 {
-    if (textlines::holdsLineBreak(line))
-        return false;
-    return atomicfile::write(path, textlines::compose({ line }), reason, atomicfile::ReadOnly::Replaced);
+    return textlines::writeAtomically(path, { line }, reason, atomicfile::ReadOnly::Replaced);
 }

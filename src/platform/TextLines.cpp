@@ -17,11 +17,11 @@ QByteArray compose(const QStringList& lines)
     return bytes;
 }
 
-bool writeAtomically(const QString& path, const QStringList& lines, QString* reason)
+bool writeAtomically(const QString& path, const QStringList& lines, QString* reason, atomicfile::ReadOnly readOnly)
 {
     if (std::any_of(lines.cbegin(), lines.cend(), holdsLineBreak))
         return false;
-    return atomicfile::write(path, compose(lines), reason);
+    return atomicfile::write(path, compose(lines), reason, readOnly);
 }
 
 std::optional<QStringList> read(const QString& path, qint64 maxBytes, QString* reason)

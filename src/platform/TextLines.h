@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,7 +13,8 @@ namespace textlines {
 QByteArray compose(const QStringList& lines);
 // False, and nothing written, when a line holds a line break: it would end its line and the rest
 // would be read as a line of its own. A file that cannot be written leaves the cause in reason.
-bool writeAtomically(const QString& path, const QStringList& lines, QString* reason = nullptr);
+bool writeAtomically(const QString& path, const QStringList& lines, QString* reason = nullptr,
+    atomicfile::ReadOnly readOnly = atomicfile::ReadOnly::Kept);
 // The most a file of lines may hold: a list of some hundred thousand directories.
 constexpr qint64 MaxBytes = 32 * 1024 * 1024;
 // The lines of a file (CR LF, LF or a lone CR end a line); nullopt when it cannot be read, is not

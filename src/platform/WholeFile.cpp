@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +47,16 @@ QString brokenLinkText(const QString& path)
         return {};
     return QStringLiteral("The path is a link that cannot be followed (%1).")
         .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString followLink(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    char resolved[PATH_MAX];
+    if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode) || !::realpath(name.constData(), resolved))
+        return path;
+    return QFile::decodeName(resolved);
 }
 
 QString unwritableText(const QString& path, const QString& file, int error, bool folderStep)

@@ -17,6 +17,8 @@ QString notAFileText();
 // True when the name is there at all, a link that leads nowhere or into a loop included: such a
 // name is to be refused when it is read, never taken as missing and written over.
 bool present(const QString& path);
+// The file a link leads to, when the path is a link that leads to one; else the path itself.
+QString followLink(const QString& path);
 // What the user is told of a link whose target is gone or whose links go round, with the cause;
 // empty when the path is no such link.
 QString brokenLinkText(const QString& path);

@@ -18,9 +18,6 @@
 class DecodingJournal
 {
 public:
-    // What a run throws when its record cannot be written.
-    using Unwritable = ProgramFileUnwritable;
-
     struct Contents
     {
         QSet<QString> alone; // read on its own when the process died
@@ -29,7 +26,7 @@ public:
 
     // The most entries a record holds: room for every file the loop may have ahead of it and its
     // own, and as many suspects again. A record names only the pictures released to the workers
-    // (StatisticsPipeline::window()), far fewer; the bound stays, so that records of any earlier
+    // (StatisticsPipeline::ReleasedPerThread for each thread), far fewer; the bound stays, so that records of any earlier
     // run, which named the whole look-ahead, are still read whole.
     static constexpr qsizetype MostEntries = 2 * (StatisticsPipeline::MostFilesAhead + 1);
     // A path of PATH_MAX bytes or more cannot be opened, so no reading of it ends the process.

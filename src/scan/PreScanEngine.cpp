@@ -347,7 +347,7 @@ PreScanEngine::Outcome PreScanEngine::RunPreScan()
 
     const bool completed = !m_quitRequested;
     if (const QString failure = settleJournal(completed); !failure.isEmpty())
-        return failed(DecodingJournal::Unwritable(failure));
+        return failed(ProgramFileUnwritable(failure));
     if (completed)
         m_session.SearchCompleted = QStringLiteral("YES");
     m_session.NumFilesFound = qint32(conv::roundHalfEven(m_filesCounted));
@@ -383,11 +383,7 @@ PreScanEngine::Outcome PreScanEngine::failed(const std::exception& cause)
     m_quitRequested = true;
     m_failed = true;
     m_session.PreScanFailed = true;
-    const QString text = QString::fromUtf8(cause.what());
-    if (dynamic_cast<const ProgramFileUnwritable*>(&cause))
-        m_ports.prompter.tell(text);
-    else
-        CatalogueDatabase::tellUpdateFailure(m_ports.prompter, text);
+    CatalogueDatabase::tellUpdateFailure(m_ports.prompter, cause);
     return Outcome::Failed;
 }
 

@@ -151,7 +151,7 @@ void PreScanEngine::recordAhead()
 void PreScanEngine::recordReading(const QStringList& reading, bool alone, bool sync)
 {
     if (!m_journal->record(reading, alone, m_lastDeaths.suspects, sync))
-        throw DecodingJournal::Unwritable(m_journal->failure());
+        throw ProgramFileUnwritable(m_journal->failure());
 }
 
 // A picture that may end the process ends it with the rows written before it committed: the

@@ -158,10 +158,14 @@ void StatisticsPipeline::discard(const TicketPtr& ticket)
     settle(*ticket);
 }
 
+int StatisticsPipeline::roomLocked() const
+{
+    return m_window - int(m_reading.size()) - m_releasedWaiting;
+}
+
 bool StatisticsPipeline::releaseDueLocked() const
 {
-    const int room = m_window - int(m_reading.size()) - m_releasedWaiting;
-    return m_held > 0 && room >= qMin((m_threads + 1) / 2, m_held);
+    return m_held > 0 && roomLocked() >= qMin((m_threads + 1) / 2, m_held);
 }
 
 bool StatisticsPipeline::releaseDue() const
@@ -177,7 +181,7 @@ StatisticsPipeline::Release StatisticsPipeline::nextRelease() const
     for (const Ticket* ticket : m_reading)
         next.files << ticket->job.filePath;
     // The jobs released come first in the queue: they are released in the order submitted.
-    const int room = m_window - int(m_reading.size()) - m_releasedWaiting;
+    const int room = roomLocked();
     for (const TicketPtr& ticket : m_queue) {
         if (ticket->dropped)
             continue;

@@ -60,7 +60,6 @@ public:
     StatisticsPipeline(const StatisticsPipeline&) = delete;
     StatisticsPipeline& operator=(const StatisticsPipeline&) = delete;
 
-    int threads() const { return m_threads; }
     bool background() const { return !m_workers.empty(); }
 
     // Whether the jobs submitted and not yet taken leave room for another in the budget.
@@ -77,8 +76,6 @@ public:
 
     // From now on a job submitted waits for release().
     void holdJobs() { m_holding = true; }
-    // The most jobs released and not finished at once.
-    int window() const { return m_window; }
     // Held jobs wait, and the window has room for a batch of them: one for every other worker, or
     // all of them when fewer wait.
     bool releaseDue() const;
@@ -93,6 +90,8 @@ private:
     void work();
     // The job leaves the look-ahead; with m_mutex held.
     void settle(Ticket& ticket);
+    // How many more jobs the window takes; with m_mutex held.
+    int roomLocked() const;
     bool releaseDueLocked() const;
 
     int m_threads;

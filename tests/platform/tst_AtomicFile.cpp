@@ -67,72 +67,58 @@ private Q_SLOTS:
         left.removeAll(QStringLiteral(".filler"));
         QCOMPARE(left, QStringList { "TOLQ.INI" });
     }
-    // A link to a file the user cannot write, or to one in a folder where no new file may be made,
-    // is told by the file it leads to and that folder: the link itself is not what refuses.
-    void linkToWhatCannotBeWrittenNamesIt_data()
+    // As a user who may not write there: a link to a file that user cannot write, or to one in a
+    // folder where no new file may be made, is told by the file it leads to and that folder, not by
+    // the link. A file made read-only is kept; the program's own state files are replaced all the
+    // same, or a run would go on with a resume point that no longer moves.
+    void refusedWriteNamesWhatRefuses_data()
     {
+        QTest::addColumn<bool>("link");
         QTest::addColumn<int>("folderMode");
         QTest::addColumn<int>("fileMode");
-        QTest::addColumn<QString>("reason"); // %1 the link, %2 the file it leads to, %3 its folder
+        QTest::addColumn<bool>("stateFile");
+        QTest::addColumn<QString>("told"); // %1 the link, %2 the file it leads to, %3 its folder
         const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-        QTest::newRow("its folder refuses a new file")
-            << 0555 << 0666 << "%2 (where the link %1 leads) cannot be written: the folder %3 refuses new files (" + denied + ")";
-        QTest::newRow("the file is read-only")
-            << 0777 << 0444 << "%2 (where the link %1 leads) cannot be written: " + denied;
+        QTest::newRow("a link, its folder refuses a new file")
+            << true << 0555 << 0666 << false
+            << "%2 (where the link %1 leads) cannot be written: the folder %3 refuses new files (" + denied + ")";
+        QTest::newRow("a link, the file is read-only")
+            << true << 0777 << 0444 << false << "%2 (where the link %1 leads) cannot be written: " + denied;
+        QTest::newRow("settings lines over a read-only file")
+            << false << 0777 << 0444 << false << "%2 cannot be written: " + denied;
+        QTest::newRow("a state file over a read-only file") << false << 0777 << 0444 << true << "written";
     }
-    void linkToWhatCannotBeWrittenNamesIt()
+    void refusedWriteNamesWhatRefuses()
     {
+        QFETCH(bool, link);
         QFETCH(int, folderMode);
         QFETCH(int, fileMode);
-        QFETCH(QString, reason);
+        QFETCH(bool, stateFile);
+        QFETCH(QString, told);
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("own"));
-        const QString file = folder + QStringLiteral("/TOLQ.INI");
-        const QString link = root.filePath(QStringLiteral("TOLQ.INI"));
+        const QString file = folder + QStringLiteral("/Scanning.dat");
+        const QString linkPath = root.filePath(QStringLiteral("Scanning.dat"));
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(writeFile(file, "OLD SETTINGS\r\n"));
-        QVERIFY(QFile::link(file, link));
+        QVERIFY(writeFile(file, " 1\r\n"));
+        if (link)
+            QVERIFY(QFile::link(file, linkPath));
         openToEveryone(root.path());
         QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) == 0);
-        const std::optional<QString> told = runUnprivileged([&] {
+        const QString path = link ? linkPath : file;
+        const std::optional<QString> answer = runUnprivileged([&] {
             QString why;
-            return textlines::writeAtomically(link, { QStringLiteral("NEW") }, &why) ? QStringLiteral("written") : why;
+            const QString line = QStringLiteral(" 7");
+            const bool written
+                = stateFile ? writeStateFile(path, line, &why) : textlines::writeAtomically(path, { line }, &why);
+            return written ? QStringLiteral("written") : why;
         });
         ::chmod(QFile::encodeName(folder).constData(), 0755);
-        if (!told)
+        if (!answer)
             QSKIP("needs root to run a check as an unprivileged user");
-        QCOMPARE(*told, QString(reason).replace("%1", link).replace("%2", file).replace("%3", folder));
-        QCOMPARE(readFile(file), QByteArray("OLD SETTINGS\r\n"));
-    }
-    // A file the user made read-only is kept; the program's own state files are replaced all the
-    // same, or a run would go on with a resume point that no longer moves.
-    void readOnlyFileKeptUnlessAStateFile_data()
-    {
-        QTest::addColumn<bool>("stateFile");
-        QTest::addColumn<QByteArray>("left");
-        QTest::newRow("settings lines") << false << QByteArray(" 1\r\n");
-        QTest::newRow("a state file") << true << QByteArray(" 7\r\n");
-    }
-    void readOnlyFileKeptUnlessAStateFile()
-    {
-        QFETCH(bool, stateFile);
-        QFETCH(QByteArray, left);
-        QTemporaryDir root;
-        const QString path = root.filePath(QStringLiteral("Scanning.dat"));
-        QVERIFY(writeFile(path, " 1\r\n"));
-        openToEveryone(root.path());
-        QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0777) == 0); // the folder allows it
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
-        const std::optional<QString> written = runUnprivileged([&] {
-            const QString line = QStringLiteral(" 7");
-            return (stateFile ? writeStateFile(path, line) : textlines::writeAtomically(path, { line }))
-                ? QStringLiteral("written")
-                : QString();
-        });
-        if (!written)
-            QSKIP("needs root to run a check as an unprivileged user");
-        QCOMPARE(readFile(path), left);
+        QCOMPARE(*answer, QString(told).replace("%1", linkPath).replace("%2", file).replace("%3", folder));
+        QCOMPARE(readFile(file), told == QLatin1String("written") ? QByteArray(" 7\r\n") : QByteArray(" 1\r\n"));
     }
     // A writer killed between its create and its rename leaves its work file; the next write of
     // the same file removes it, but never a live writer's or another file's.
